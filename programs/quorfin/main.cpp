@@ -1,0 +1,9 @@
+#include <iostream>
+
+#include "purchase.h"
+
+int main() {
+  const purchase::Settings quorfin{" Welcome to Tuvik's Golf Store Quorfin() Function\n\n",
+                                   /*discardAfterPrice=*/false};
+  return purchase::runProgram("quorfin", quorfin, std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <tuple>
+
+#include "purchase.h"
+
+namespace {
+
+const purchase::Settings kDiscarding{"Banner that discards\n\n", true};
+const purchase::Settings kKeeping{" Banner that keeps\n\n", false};
+
+std::string opening(const purchase::Settings& settings) {
+  return std::string(settings.banner) +
+         "\n\nEnter name of item you wish to purchase:  Enter price of the item:  ";
+}
+
+std::string summary(const std::string& item, const std::string& price, const std::string& tax,
+                    const std::string& total) {
+  return "\n\nSummary of Purchase\n\nYou purchased:  " + item + "\nThe price of your item is " +
+         price + "\nYour sales tax is " + tax + "\n\n\n\nYour total purchase is $" + total + "\n";
+}
+
+struct Session {
+  purchase::Outcome outcome;
+  std::string output;
+  std::string unread;  // what the dialogue left in its input
+};
+
+Session run(const purchase::Settings& settings, const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  purchase::Outcome outcome = purchase::runDialogue(settings, in, out);
+  in.clear();
+  std::string unread(std::istreambuf_iterator<char>(in), {});
+  return {std::move(outcome), out.str(), std::move(unread)};
+}
+
+TEST(Dialogue, PrintsTheWholeSessionByteForByte) {
+  const Session result =
+      run({" Welcome to Tuvik's Golf Store and Simple Calculations\n\n", true}, "Putter\n5\n");
+  EXPECT_TRUE(result.outcome.completed);
+  EXPECT_EQ(result.outcome.error, "");
+  EXPECT_EQ(result.output,
+            " Welcome to Tuvik's Golf Store and Simple Calculations\n\n\n\n"
+            "Enter name of item you wish to purchase:  Enter price of the item:  "
+            "\n\nSummary of Purchase\n\n"
+            "You purchased:  Putter\n"
+            "The price of your item is 5.00\n"
+            "Your sales tax is 0.40\n\n\n\n"
+            "Your total purchase is $5.40\n");
+}
+
+struct Purchase {
+  const char* input;
+  const char* item;
+  const char* price;
+  const char* tax;
+  const char* total;
+};
+
+void PrintTo(const Purchase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+const Purchase kPurchases[] = {
+    {"Putter\n5\n", "Putter", "5.00", "0.40", "5.40"},
+    {"Golf balls by the dozen\n12.99\n", "Golf balls by the dozen", "12.99", "1.04", "14.03"},
+    {" \tTee  bag\t \n1\n", " \tTee  bag\t ", "1.00", "0.08", "1.08"},
+    {"\n5\n", "", "5.00", "0.40", "5.40"},
+    {"Tees\n0.1\n", "Tees", "0.10", "0.01", "0.11"},
+    // Each amount is rounded on its own, so they need not add up.
+    {"Tees\n.066\n", "Tees", "0.07", "0.01", "0.07"},
+    {"Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
+    {"Refund\n-3\n", "Refund", "-3.00", "-0.24", "-3.24"},
+    {"Nothing\n-0\n", "Nothing", "-0.00", "-0.00", "-0.00"},
+    {"Club\n+7.25\n", "Club", "7.25", "0.58", "7.83"},
+    {"Course\n1e20\n", "Course", "100000000000000000000.00", "8000000000000000000.00",
+     "108000000000000000000.00"},
+    {"Dust\n1e-400\n", "Dust", "0.00", "0.00", "0.00"},
+    // Blank lines and white space before the price are skipped.
+    {"Bag\n\n\n \t 80\n", "Bag", "80.00", "6.40", "86.40"},
+    // Only white space after the number, a DOS line end among it.
+    {"Bag\n80 \t\r\n", "Bag", "80.00", "6.40", "86.40"},
+    {"Bag\r\n80\r\n", "Bag\r", "80.00", "6.40", "86.40"},
+    // Input that ends without a final line feed.
+    {"Bag\n80", "Bag", "80.00", "6.40", "86.40"},
+    // Lines after the price are never read.
+    {"Bag\n80\nabc\n", "Bag", "80.00", "6.40", "86.40"},
+};
+
+class Purchases : public testing::TestWithParam<std::tuple<Purchase, purchase::Settings>> {};
+
+TEST_P(Purchases, PrintTheSummary) {
+  const auto& [c, settings] = GetParam();
+  const Session result = run(settings, c.input);
+  EXPECT_TRUE(result.outcome.completed);
+  EXPECT_EQ(result.outcome.error, "");
+  EXPECT_EQ(result.output, opening(settings) + summary(c.item, c.price, c.tax, c.total));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSettings, Purchases,
+                         testing::Combine(testing::ValuesIn(kPurchases),
+                                          testing::Values(kDiscarding, kKeeping)));
+
+struct BadPrice {
+  const char* input;
+  const char* error;
+};
+
+void PrintTo(const BadPrice& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+#define HINT "; a price is a number such as 5 or 12.99"
+
+const BadPrice kBadPrices[] = {
+    {"", "no price was entered" HINT},
+    {"Putter", "no price was entered" HINT},
+    {"Putter\n", "no price was entered" HINT},
+    {"Putter\n \n\t\r\n", "no price was entered" HINT},
+    {"Putter\nabc\n", "price \"abc\" is not a number" HINT},
+    {"Putter\n$5\n", "price \"$5\" is not a number" HINT},
+    {"Putter\n-abc\n", "price \"-abc\" is not a number" HINT},
+    {"Putter\n1e\n", "price \"1e\" is not a number" HINT},
+    {"Putter\ninf\n", "price \"inf\" is not a number" HINT},
+    {"Putter\nnan\n", "price \"nan\" is not a number" HINT},
+    {"Putter\n1e400\n", "price \"1e400\" is out of range" HINT},
+    {"Putter\n-1e400\n", "price \"-1e400\" is out of range" HINT},
+    {"Putter\n1.7e308\n", "price \"1.7e308\" is too large to total" HINT},
+    {"Putter\n-1.7e308\n", "price \"-1.7e308\" is too large to total" HINT},
+    {"Putter\n1,5\n", "price \"1,5\" has \",5\" after the number" HINT},
+    {"Putter\n1,500\r\n", "price \"1,500\" has \",500\" after the number" HINT},
+    {"Putter\n0x10\n", "price \"0x10\" has \"x10\" after the number" HINT},
+    {"Putter\n2.5 dollars\n", "price \"2.5 dollars\" has \"dollars\" after the number" HINT},
+    {"Putter\n5 6\n", "price \"5 6\" has \"6\" after the number" HINT},
+    // The user's text is repeated on one line, escaped and cut short.
+    {"Putter\n5\x1b[2J\"\\\n",
+     "price \"5\\x1b[2J\\\"\\\\\" has \"\\x1b[2J\\\"\\\\\" after the number" HINT},
+    {"Putter\n1234567890123456789012345678901234567890x\n",
+     "price \"1234567890123456789012345678901234567890...\" has \"x\" after the number" HINT},
+};
+
+class BadPrices : public testing::TestWithParam<std::tuple<BadPrice, purchase::Settings>> {};
+
+TEST_P(BadPrices, StopBeforeTheSummary) {
+  const auto& [c, settings] = GetParam();
+  const Session result = run(settings, c.input);
+  EXPECT_FALSE(result.outcome.completed);
+  EXPECT_EQ(result.outcome.error, c.error);
+  EXPECT_EQ(result.output, opening(settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSettings, BadPrices,
+                         testing::Combine(testing::ValuesIn(kBadPrices),
+                                          testing::Values(kDiscarding, kKeeping)));
+
+// The discard step takes the line feed that ends the price line and nothing
+// more; without it that line feed stays unread.
+struct Leftover {
+  const char* input;
+  const char* afterDiscarding;
+  const char* afterKeeping;
+};
+
+void PrintTo(const Leftover& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+const Leftover kLeftovers[] = {
+    {"Putter\n5\nnext\n", "next\n", "\nnext\n"},
+    {"Putter\n5 \r\nnext\n", "next\n", "\nnext\n"},
+    {"Putter\nabc\nnext\n", "next\n", "\nnext\n"},
+    {"Putter\n5", "", ""},
+    {"Putter\n", "", ""},
+};
+
+class Leftovers : public testing::TestWithParam<Leftover> {};
+
+TEST_P(Leftovers, DependOnTheDiscardSetting) {
+  EXPECT_EQ(run(kDiscarding, GetParam().input).unread, GetParam().afterDiscarding);
+  EXPECT_EQ(run(kKeeping, GetParam().input).unread, GetParam().afterKeeping);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Leftovers, testing::ValuesIn(kLeftovers));
+
+// Accepts `capacity` characters, then fails every write as a full disk does.
+class FullBuffer : public std::streambuf {
+ public:
+  explicit FullBuffer(std::size_t capacity) : capacity_(capacity) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return traits_type::not_eof(c);
+    }
+    if (written_ == capacity_) {
+      return traits_type::eof();
+    }
+    ++written_;
+    return c;
+  }
+
+ private:
+  std::size_t capacity_;
+  std::size_t written_ = 0;
+};
+
+struct Cut {
+  std::size_t capacity;  // characters written before the output fails
+  const char* input;
+};
+
+void PrintTo(const Cut& c, std::ostream* os) {
+  *os << c.capacity << " for " << testing::PrintToString(c.input);
+}
+
+const std::size_t kOpeningSize = opening(kDiscarding).size();
+const std::size_t kSessionSize = kOpeningSize + summary("Putter", "5.00", "0.40", "5.40").size();
+
+const Cut kCuts[] = {
+    {0, "Putter\n5\n"},
+    {10, "Putter\n5\n"},
+    {kOpeningSize, "Putter\n5\n"},
+    {kOpeningSize + 30, "Putter\n5\n"},
+    {kSessionSize - 1, "Putter\n5\n"},
+    // A failed write is reported before a bad price.
+    {0, "Putter\nabc\n"},
+    {kOpeningSize - 1, "Putter\nabc\n"},
+};
+
+class FailingOutput : public testing::TestWithParam<Cut> {};
+
+TEST_P(FailingOutput, IsAWriteError) {
+  FullBuffer full(GetParam().capacity);
+  std::ostream out(&full);
+  std::istringstream in(GetParam().input);
+  const purchase::Outcome outcome = purchase::runDialogue(kDiscarding, in, out);
+  EXPECT_FALSE(outcome.completed);
+  EXPECT_EQ(outcome.error, "write error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Anywhere, FailingOutput, testing::ValuesIn(kCuts));
+
+TEST(FullBufferFixture, LetsAWholeSessionThrough) {
+  FullBuffer full(kSessionSize);
+  std::ostream out(&full);
+  std::istringstream in("Putter\n5\n");
+  EXPECT_TRUE(purchase::runDialogue(kDiscarding, in, out).completed);
+}
+
+TEST(Program, CompletedPurchaseExitsZeroAndSaysNothing) {
+  std::istringstream in("Putter\n5\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(purchase::runProgram("shop", kKeeping, in, out, err), 0);
+  EXPECT_EQ(out.str(), opening(kKeeping) + summary("Putter", "5.00", "0.40", "5.40"));
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(Program, FailureIsOneLineNamedAfterTheProgram) {
+  std::istringstream in("Putter\nabc\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(purchase::runProgram("shop", kKeeping, in, out, err), 1);
+  EXPECT_EQ(out.str(), opening(kKeeping));
+  EXPECT_EQ(err.str(), "shop: price \"abc\" is not a number" HINT "\n");
+}
+
+}  // namespace

@@ -1,0 +1,381 @@
+// Runs the built programs as processes: through pipes, with standard output
+// on a full device, and on a pseudo-terminal as a user at a console would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(20);
+
+struct Program {
+  const char* name;
+  const char* path;
+  const char* banner;
+};
+
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+const Program kPrograms[] = {
+    {"kestrum", KESTRUM_PATH, " Welcome to Tuvik's Golf Store and Simple Calculations\n\n"},
+    {"quorfin", QUORFIN_PATH, " Welcome to Tuvik's Golf Store Quorfin() Function\n\n"},
+};
+
+const char* const kPrompts = "Enter name of item you wish to purchase:  Enter price of the item:  ";
+
+struct Finished {
+  std::string out;
+  std::string err;
+  int status;  // exit status, or -1 when the process did not exit normally
+};
+
+int statusOf(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+[[noreturn]] void exec(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
+  _exit(127);
+}
+
+// Runs `path` with `input` on its standard input (closed when there is none)
+// and collects both of its outputs. With `stdoutFile` set, standard output
+// goes to that file instead.
+Finished runProcess(const std::string& path, const std::vector<std::string>& args,
+                    const std::optional<std::string>& input, const char* stdoutFile = nullptr) {
+  int in[2];
+  int out[2];
+  int err[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << errno;
+    return {{}, {}, -1};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (input) {
+      dup2(in[0], STDIN_FILENO);
+    } else {
+      close(STDIN_FILENO);
+    }
+    if (stdoutFile != nullptr) {
+      const int file = open(stdoutFile, O_WRONLY);
+      dup2(file, STDOUT_FILENO);
+    } else {
+      dup2(out[1], STDOUT_FILENO);
+    }
+    dup2(err[1], STDERR_FILENO);
+    exec(path, args);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+
+  Finished finished{{}, {}, -1};
+  std::string pending = input.value_or("");
+  int toChild = in[1];
+  if (pending.empty()) {
+    close(toChild);
+    toChild = -1;
+  }
+  std::vector<pollfd> fds{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  const auto deadline = Clock::now() + kPatience;
+  int open = 2;
+  while (open > 0 || toChild >= 0) {
+    fds.resize(2);
+    if (toChild >= 0) {
+      fds.push_back({toChild, POLLOUT, 0});
+    }
+    if (Clock::now() > deadline || poll(fds.data(), fds.size(), 1000) < 0) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << path << " did not finish";
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd >= 0 && fds[i].revents != 0) {
+        char buffer[4096];
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          (i == 0 ? finished.out : finished.err).append(buffer, static_cast<std::size_t>(n));
+        } else {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    if (toChild >= 0 && fds.size() == 3 && fds[2].revents != 0) {
+      const ssize_t n = write(toChild, pending.data(), pending.size());
+      if (n > 0) {
+        pending.erase(0, static_cast<std::size_t>(n));
+      }
+      if (n <= 0 || pending.empty()) {
+        close(toChild);
+        toChild = -1;
+      }
+    }
+  }
+  finished.status = statusOf(pid);
+  return finished;
+}
+
+class Programs : public testing::TestWithParam<Program> {};
+
+TEST_P(Programs, CompletePurchaseThroughPipes) {
+  const Program& program = GetParam();
+  const Finished finished = runProcess(program.path, {}, "Putter\n5\n");
+  EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + kPrompts +
+                              "\n\nSummary of Purchase\n\n"
+                              "You purchased:  Putter\n"
+                              "The price of your item is 5.00\n"
+                              "Your sales tax is 0.40\n\n\n\n"
+                              "Your total purchase is $5.40\n");
+  EXPECT_EQ(finished.err, "");
+  EXPECT_EQ(finished.status, 0);
+}
+
+TEST_P(Programs, ArgumentsChangeNothing) {
+  const Program& program = GetParam();
+  for (const char* input : {"Putter\n5\n", "Putter\nabc\n"}) {
+    const Finished plain = runProcess(program.path, {}, input);
+    const Finished withArguments =
+        runProcess(program.path, {"--help", "-x", "two words", ""}, input);
+    EXPECT_EQ(withArguments.out, plain.out) << input;
+    EXPECT_EQ(withArguments.err, plain.err) << input;
+    EXPECT_EQ(withArguments.status, plain.status) << input;
+  }
+}
+
+struct Failure {
+  std::optional<std::string> input;
+  const char* error;  // after the program's name and a colon
+};
+
+const Failure kFailures[] = {
+    {"Putter\nabc\n", " price \"abc\" is not a number; a price is a number such as 5 or 12.99\n"},
+    {"Putter\n1,5\n",
+     " price \"1,5\" has \",5\" after the number; a price is a number such as 5 or 12.99\n"},
+    {"Putter\n1.7e308\n",
+     " price \"1.7e308\" is too large to total; a price is a number such as 5 or 12.99\n"},
+    {"", " no price was entered; a price is a number such as 5 or 12.99\n"},
+    {std::nullopt, " no price was entered; a price is a number such as 5 or 12.99\n"},
+};
+
+TEST_P(Programs, BadPriceIsReportedWithoutSummary) {
+  const Program& program = GetParam();
+  for (const Failure& failure : kFailures) {
+    const Finished finished = runProcess(program.path, {}, failure.input);
+    EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + kPrompts);
+    EXPECT_EQ(finished.err, program.name + std::string(":") + failure.error);
+    EXPECT_EQ(finished.status, 1);
+  }
+}
+
+TEST_P(Programs, FullOutputDeviceIsAWriteError) {
+  const Program& program = GetParam();
+  const Finished finished = runProcess(program.path, {}, "Putter\n5\n", "/dev/full");
+  EXPECT_EQ(finished.err, program.name + std::string(": write error\n"));
+  EXPECT_EQ(finished.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Programs, testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string afterFirstLine(const std::string& text) { return text.substr(text.find('\n')); }
+
+// Standard error with the program's name taken off the front.
+std::string withoutName(const std::string& err, const std::string& name) {
+  return err.rfind(name + ":", 0) == 0 ? err.substr(name.size()) : err;
+}
+
+TEST(BothPrograms, DifferOnlyInTheBannerLine) {
+  for (const char* input : {"Putter\n5\n", "Golf balls by the dozen\n  12.99 \r\n", "\n-0\n",
+                            "Tees\n.066", "Putter\n$5\n", ""}) {
+    const Finished kestrum = runProcess(KESTRUM_PATH, {}, input);
+    const Finished quorfin = runProcess(QUORFIN_PATH, {}, input);
+    EXPECT_NE(kestrum.out.substr(0, kestrum.out.find('\n')),
+              quorfin.out.substr(0, quorfin.out.find('\n')));
+    EXPECT_EQ(afterFirstLine(kestrum.out), afterFirstLine(quorfin.out)) << input;
+    EXPECT_EQ(withoutName(kestrum.err, "kestrum"), withoutName(quorfin.err, "quorfin")) << input;
+    EXPECT_EQ(kestrum.status, quorfin.status) << input;
+  }
+}
+
+// A program started for a conversation: answers are typed into `typing`, and
+// what it shows is read from `showing`.
+struct Conversation {
+  pid_t pid;
+  int typing;
+  int showing;
+};
+
+// On a pseudo-terminal, which echoes what is typed as a console does.
+Conversation startOnTerminal(const Program& program) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    exec(program.path, {});
+  }
+  return {pid, terminal, terminal};
+}
+
+// On pipes, where nothing but the program's own flushing puts a prompt in
+// front of the user before the program waits.
+Conversation startOnPipes(const Program& program) {
+  int in[2];
+  int out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+    return {-1, -1, -1};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    exec(program.path, {});
+  }
+  close(in[0]);
+  close(out[1]);
+  return {pid, in[1], out[0]};
+}
+
+struct Answer {
+  std::string prompt;
+  std::string typed;
+};
+
+struct Transcript {
+  std::string screen;
+  bool ended;  // the program closed its output without being sent anything more
+  int status;
+};
+
+// Plays a user: each answer is typed only once its prompt is on the screen.
+// After the last one nothing more is typed and input stays open, so a
+// program that waited for more would never end.
+Transcript converse(const Conversation& conversation, const std::vector<Answer>& answers) {
+  Transcript transcript{{}, false, -1};
+  const auto deadline = Clock::now() + kPatience;
+  const auto watch = [&] {
+    pollfd fd{conversation.showing, POLLIN, 0};
+    if (poll(&fd, 1, 100) > 0) {
+      char buffer[4096];
+      const ssize_t n = read(conversation.showing, buffer, sizeof buffer);
+      if (n > 0) {
+        transcript.screen.append(buffer, static_cast<std::size_t>(n));
+      } else {
+        transcript.ended = true;
+      }
+    }
+  };
+  std::size_t seen = 0;
+  for (const Answer& answer : answers) {
+    while (transcript.screen.find(answer.prompt, seen) == std::string::npos && !transcript.ended &&
+           Clock::now() < deadline) {
+      watch();
+    }
+    seen = transcript.screen.find(answer.prompt, seen);
+    if (seen == std::string::npos) {
+      ADD_FAILURE() << "no prompt \"" << answer.prompt << "\" on: " << transcript.screen;
+      break;
+    }
+    seen += answer.prompt.size();
+    if (write(conversation.typing, answer.typed.data(), answer.typed.size()) !=
+        static_cast<ssize_t>(answer.typed.size())) {
+      ADD_FAILURE() << "could not type " << answer.typed;
+    }
+  }
+  while (!transcript.ended && Clock::now() < deadline) {
+    watch();
+  }
+  if (!transcript.ended) {
+    kill(conversation.pid, SIGKILL);
+  }
+  close(conversation.typing);
+  if (conversation.showing != conversation.typing) {
+    close(conversation.showing);
+  }
+  transcript.status = statusOf(conversation.pid);
+  return transcript;
+}
+
+class Interactive : public testing::TestWithParam<Program> {};
+
+TEST_P(Interactive, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
+  const Program& program = GetParam();
+  const Conversation conversation = startOnTerminal(program);
+  ASSERT_GE(conversation.pid, 0);
+  // The Enter key sends a carriage return, which the terminal turns into a line feed.
+  const Transcript transcript =
+      converse(conversation, {{"Enter name of item you wish to purchase:  ", "Putter\r"},
+                              {"Enter price of the item:  ", "5\r"}});
+  EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
+  EXPECT_EQ(transcript.status, 0);
+
+  // The terminal echoes what is typed and shows each line feed as CR LF.
+  std::string banner = program.banner;
+  banner.resize(banner.find('\n'));
+  const std::vector<std::string> lines{banner,
+                                       "",
+                                       "",
+                                       "",
+                                       "Enter name of item you wish to purchase:  Putter",
+                                       "Enter price of the item:  5",
+                                       "",
+                                       "",
+                                       "Summary of Purchase",
+                                       "",
+                                       "You purchased:  Putter",
+                                       "The price of your item is 5.00",
+                                       "Your sales tax is 0.40",
+                                       "",
+                                       "",
+                                       "",
+                                       "Your total purchase is $5.40"};
+  std::string expected;
+  for (const std::string& line : lines) {
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(transcript.screen, expected);
+}
+
+TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
+  const Program& program = GetParam();
+  const Conversation conversation = startOnPipes(program);
+  ASSERT_GE(conversation.pid, 0);
+  const Transcript transcript =
+      converse(conversation, {{"Enter name of item you wish to purchase:  ", "Putter\n"},
+                              {"Enter price of the item:  ", "5\n"}});
+  EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
+  EXPECT_EQ(transcript.status, 0);
+  EXPECT_EQ(transcript.screen, std::string(program.banner) + "\n\n" + kPrompts +
+                                   "\n\nSummary of Purchase\n\n"
+                                   "You purchased:  Putter\n"
+                                   "The price of your item is 5.00\n"
+                                   "Your sales tax is 0.40\n\n\n\n"
+                                   "Your total purchase is $5.40\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
