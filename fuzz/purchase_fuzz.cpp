@@ -1,0 +1,150 @@
+// Runs the dialogue on arbitrary input with each program's settings and
+// checks it against a separate reading of the same input: either the whole
+// summary, exact to the byte, with the amounts that the price gives, or no
+// summary and a one-line error.
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "purchase.h"
+
+namespace {
+
+const purchase::Settings kPrograms[] = {
+    {" Welcome to Tuvik's Golf Store and Simple Calculations\n\n", true},
+    {" Welcome to Tuvik's Golf Store Quorfin() Function\n\n", false},
+};
+
+void require(bool holds, const char* what, const std::string& input) {
+  if (!holds) {
+    std::fprintf(stderr, "broken: %s\ninput of %zu bytes\n", what, input.size());
+    std::abort();
+  }
+}
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// True when `text` is a decimal number as a price is written: an optional
+// sign, digits with an optional decimal point, an optional exponent.
+bool isDecimal(std::string_view text) {
+  std::size_t at = 0;
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && isDigit(text[at])) {
+      ++at;
+    }
+    return at - start;
+  };
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    ++at;
+  }
+  std::size_t mantissa = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa += digits();
+  }
+  if (mantissa == 0) {
+    return false;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+      ++at;
+    }
+    if (digits() == 0) {
+      return false;
+    }
+  }
+  return at == text.size();
+}
+
+std::string amount(double value) {
+  const int length = std::snprintf(nullptr, 0, "%.2f", value);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.2f", value);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The input as a user meant it: the first line is the item; the price is
+// the next line that is not blank, without the white space around it.
+struct Reading {
+  std::string item;
+  std::string price;
+  bool hasPrice = false;
+};
+
+Reading read(const std::string& input) {
+  Reading reading;
+  const std::size_t itemEnd = input.find('\n');
+  reading.item = input.substr(0, itemEnd);
+  if (itemEnd == std::string::npos) {
+    return reading;
+  }
+  std::size_t start = itemEnd + 1;
+  while (start < input.size() && isSpace(input[start])) {
+    ++start;
+  }
+  std::size_t end = input.find('\n', start);
+  if (end == std::string::npos) {
+    end = input.size();
+  }
+  while (end > start && isSpace(input[end - 1])) {
+    --end;
+  }
+  reading.price = input.substr(start, end - start);
+  reading.hasPrice = !reading.price.empty();
+  return reading;
+}
+
+void check(const purchase::Settings& settings, const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  const purchase::Outcome outcome = purchase::runDialogue(settings, in, out);
+  const std::string output = out.str();
+  const std::string opening = std::string(settings.banner) +
+                              "\n\nEnter name of item you wish to purchase:  "
+                              "Enter price of the item:  ";
+
+  const Reading reading = read(input);
+  double price = 0;
+  bool good = reading.hasPrice && isDecimal(reading.price);
+  if (good) {
+    price = std::strtod(reading.price.c_str(), nullptr);
+    good = std::isfinite(price);
+  }
+  const double salesTax = price * 0.08;
+  const double totalPurchase = price + salesTax;
+  good = good && std::isfinite(totalPurchase);
+
+  if (!outcome.completed) {
+    require(!good, "a good price was refused", input);
+    require(output == opening, "output other than banner and prompts after an error", input);
+    require(!outcome.error.empty(), "an error without a message", input);
+    require(outcome.error.find('\n') == std::string::npos, "an error of more than one line", input);
+    return;
+  }
+  require(good, "a bad price was taken", input);
+  require(outcome.error.empty(), "a completed purchase with an error", input);
+  require(output == opening + "\n\nSummary of Purchase\n\nYou purchased:  " + reading.item +
+                        "\nThe price of your item is " + amount(price) + "\nYour sales tax is " +
+                        amount(salesTax) + "\n\n\n\nYour total purchase is $" +
+                        amount(totalPurchase) + "\n",
+          "a summary other than the price gives", input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  for (const purchase::Settings& settings : kPrograms) {
+    check(settings, input);
+  }
+  return 0;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, then runs the installed
+# programs and renders their manual pages.
+#
+#   tests/install_test.sh BUILD_DIR
+set -euo pipefail
+export LC_ALL=C
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+  echo "install test: $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+command -v man >/dev/null || fail "man is needed to check the manual pages"
+
+check() {
+  local program=$1 banner=$2
+  local bin="$prefix/bin/$program" page="$prefix/share/man/man1/$program.1"
+  [[ -x $bin ]] || fail "$bin was not installed"
+  [[ -f $page ]] || fail "$page was not installed"
+
+  printf ' %s\n\n\n\nEnter name of item you wish to purchase:  Enter price of the item:  ' \
+    "$banner" >"$prefix/expected"
+  printf '\n\nSummary of Purchase\n\nYou purchased:  Putter\nThe price of your item is 5.00\n' \
+    >>"$prefix/expected"
+  printf 'Your sales tax is 0.40\n\n\n\nYour total purchase is $5.40\n' >>"$prefix/expected"
+  printf 'Putter\n5\n' | "$bin" >"$prefix/out" 2>"$prefix/err" || fail "$program failed"
+  cmp -s "$prefix/out" "$prefix/expected" || fail "$program printed $(cat -A "$prefix/out")"
+  [[ ! -s $prefix/err ]] || fail "$program wrote to standard error: $(cat "$prefix/err")"
+
+  local status=0
+  printf 'Putter\nabc\n' | "$bin" >/dev/null 2>"$prefix/err" || status=$?
+  ((status == 1)) || fail "$program exited $status on a bad price"
+  grep -q "^$program: price \"abc\" is not a number" "$prefix/err" ||
+    fail "$program said: $(cat "$prefix/err")"
+
+  MANWIDTH=80 man --warnings -l "$page" >"$prefix/page" 2>"$prefix/warnings" ||
+    fail "man could not render $page"
+  [[ ! -s $prefix/warnings ]] || fail "$page: $(cat "$prefix/warnings")"
+  grep -q "^ *$program - total one purchase" "$prefix/page" || fail "$page has no NAME line"
+}
+
+check kestrum "Welcome to Tuvik's Golf Store and Simple Calculations"
+check quorfin "Welcome to Tuvik's Golf Store Quorfin() Function"
+echo "installed programs and manual pages work"
