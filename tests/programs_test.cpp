@@ -34,6 +34,16 @@ const Program kPrograms[] = {
 
 const char* const kPrompts = "Enter name of item you wish to purchase:  Enter price of the item:  ";
 
+// All that a program writes for a Putter at 5 when nothing is echoed.
+std::string putterAt5(const Program& program) {
+  return std::string(program.banner) + "\n\n" + kPrompts +
+         "\n\nSummary of Purchase\n\n"
+         "You purchased:  Putter\n"
+         "The price of your item is 5.00\n"
+         "Your sales tax is 0.40\n\n\n\n"
+         "Your total purchase is $5.40\n";
+}
+
 struct Finished {
   std::string out;
   std::string err;
@@ -99,8 +109,8 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
   }
   std::vector<pollfd> fds{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   const auto deadline = Clock::now() + kPatience;
-  int open = 2;
-  while (open > 0 || toChild >= 0) {
+  int openOutputs = 2;
+  while (openOutputs > 0 || toChild >= 0) {
     fds.resize(2);
     if (toChild >= 0) {
       fds.push_back({toChild, POLLOUT, 0});
@@ -119,7 +129,7 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
         } else {
           close(fds[i].fd);
           fds[i].fd = -1;
-          --open;
+          --openOutputs;
         }
       }
     }
@@ -143,12 +153,7 @@ class Programs : public testing::TestWithParam<Program> {};
 TEST_P(Programs, CompletePurchaseThroughPipes) {
   const Program& program = GetParam();
   const Finished finished = runProcess(program.path, {}, "Putter\n5\n");
-  EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + kPrompts +
-                              "\n\nSummary of Purchase\n\n"
-                              "You purchased:  Putter\n"
-                              "The price of your item is 5.00\n"
-                              "Your sales tax is 0.40\n\n\n\n"
-                              "Your total purchase is $5.40\n");
+  EXPECT_EQ(finished.out, putterAt5(program));
   EXPECT_EQ(finished.err, "");
   EXPECT_EQ(finished.status, 0);
 }
@@ -367,12 +372,7 @@ TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
                               {"Enter price of the item:  ", "5\n"}});
   EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
   EXPECT_EQ(transcript.status, 0);
-  EXPECT_EQ(transcript.screen, std::string(program.banner) + "\n\n" + kPrompts +
-                                   "\n\nSummary of Purchase\n\n"
-                                   "You purchased:  Putter\n"
-                                   "The price of your item is 5.00\n"
-                                   "Your sales tax is 0.40\n\n\n\n"
-                                   "Your total purchase is $5.40\n");
+  EXPECT_EQ(transcript.screen, putterAt5(program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms),
