@@ -72,9 +72,11 @@ std::string amount(double value) {
   return text;
 }
 
-// The input as a user meant it: the first line is the item; the price is
-// the next line that is not blank, without the white space around it.
+// The input as a user meant it: the first line is the item, without the
+// carriage return of a DOS line end; the price is the next line that is not
+// blank, without the white space around it.
 struct Reading {
+  bool hasItem = false;
   std::string item;
   std::string price;
   bool hasPrice = false;
@@ -83,7 +85,11 @@ struct Reading {
 Reading read(const std::string& input) {
   Reading reading;
   const std::size_t itemEnd = input.find('\n');
+  reading.hasItem = !input.empty();
   reading.item = input.substr(0, itemEnd);
+  if (!reading.item.empty() && reading.item.back() == '\r') {
+    reading.item.pop_back();
+  }
   if (itemEnd == std::string::npos) {
     return reading;
   }
@@ -108,11 +114,16 @@ void check(const purchase::Settings& settings, const std::string& input) {
   std::ostringstream out;
   const purchase::Outcome outcome = purchase::runDialogue(settings, in, out);
   const std::string output = out.str();
-  const std::string opening = std::string(settings.banner) +
-                              "\n\nEnter name of item you wish to purchase:  "
-                              "Enter price of the item:  ";
+  const std::string itemPrompt =
+      std::string(settings.banner) + "\n\nEnter name of item you wish to purchase:  ";
+  const std::string opening = itemPrompt + "Enter price of the item:  ";
 
   const Reading reading = read(input);
+  if (!reading.hasItem) {
+    require(!outcome.completed, "a purchase without an item", input);
+    require(output == itemPrompt + "\n", "other output than the item prompt line", input);
+    return;
+  }
   double price = 0;
   bool good = reading.hasPrice && isDecimal(reading.price);
   if (good) {
@@ -125,7 +136,8 @@ void check(const purchase::Settings& settings, const std::string& input) {
 
   if (!outcome.completed) {
     require(!good, "a good price was refused", input);
-    require(output == opening, "output other than banner and prompts after an error", input);
+    require(output == opening + "\n", "output other than banner and prompt lines after an error",
+            input);
     require(!outcome.error.empty(), "an error without a message", input);
     require(outcome.error.find('\n') == std::string::npos, "an error of more than one line", input);
     return;

@@ -1,43 +1,58 @@
 #include "purchase.h"
 
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <istream>
-#include <limits>
-#include <locale>
+#include <new>
 #include <ostream>
-#include <sstream>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace purchase {
 namespace {
 
-// Longest piece of the user's text that an error message repeats.
-constexpr std::size_t kShownLength = 40;
+// The white space that may surround a price, the same in every locale.
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
-// The user's text goes back to the terminal inside an error message: control
-// characters are escaped and a long text is cut short, so that the message
-// stays one plain line.
-std::string quoted(std::string_view text) {
-  std::string result = "\"";
-  for (const char c : text.substr(0, kShownLength)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      result += '\\';
-      result += c;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte));
-      result += escape;
-    } else {
-      result += c;
-    }
+std::string_view trimmedRight(std::string_view text) {
+  while (!text.empty() && isSpace(text.back())) {
+    text.remove_suffix(1);
   }
-  if (text.size() > kShownLength) {
-    result += "...";
+  return text;
+}
+
+std::string_view trimmedLeft(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) {
+    text.remove_prefix(1);
   }
-  result += '"';
-  return result;
+  return text;
+}
+
+using Traits = std::istream::traits_type;
+
+void skipSpace(std::istream& in) {
+  for (Traits::int_type next = in.peek();
+       !Traits::eq_int_type(next, Traits::eof()) && isSpace(Traits::to_char_type(next));
+       next = in.peek()) {
+    in.ignore();
+  }
+}
+
+// Reads up to, not including, the next line feed. The line feed is left in
+// `in`: on a console it has already arrived with the line, while anything
+// after it may not have been typed yet.
+std::string restOfLine(std::istream& in) {
+  std::string line;
+  for (Traits::int_type next = in.peek();
+       !Traits::eq_int_type(next, Traits::eof()) && Traits::to_char_type(next) != '\n';
+       next = in.peek()) {
+    line.push_back(Traits::to_char_type(next));
+    in.ignore();
+  }
+  return line;
 }
 
 // Every complaint about the price ends by showing what a price looks like.
@@ -45,92 +60,107 @@ std::string priceError(const std::string& problem) {
   return problem + "; a price is a number such as 5 or 12.99";
 }
 
-std::string_view trimmedRight(std::string_view text, const std::locale& locale) {
-  while (!text.empty() && std::isspace(text.back(), locale)) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-std::string_view trimmedLeft(std::string_view text, const std::locale& locale) {
-  while (!text.empty() && std::isspace(text.front(), locale)) {
-    text.remove_prefix(1);
-  }
-  return text;
-}
-
-// Reads up to, not including, the next line feed. The line feed is left in
-// `in`: on a console it has already arrived with the line, while anything
-// after it may not have been typed yet.
-std::string restOfLine(std::istream& in) {
-  using Traits = std::istream::traits_type;
-  std::string line;
-  for (;;) {
-    const Traits::int_type next = in.peek();
-    if (Traits::eq_int_type(next, Traits::eof()) || Traits::to_char_type(next) == '\n') {
-      return line;
-    }
-    line.push_back(Traits::to_char_type(next));
-    in.ignore();
-  }
-}
-
 struct PriceEntry {
   double value;
-  std::string text;   // the price as typed, without surrounding white space
+  std::string text;   // the price as typed, without the white space around it
   std::string error;  // empty when `value` is a good price
 };
 
-// Reads the price and the rest of its line. The number is taken by the
-// standard formatted extraction of a double; only white space may follow it.
+// Reads the price and the rest of its line: white space, then a number,
+// then nothing but white space.
 PriceEntry readPrice(std::istream& in) {
-  in >> std::ws;
+  skipSpace(in);
   const std::string line = restOfLine(in);
-  const std::locale locale = in.getloc();
-  PriceEntry entry{0, std::string(trimmedRight(line, locale)), {}};
-  if (entry.text.empty()) {
+  PriceEntry entry{0, std::string(trimmedRight(line)), {}};
+  const std::string_view text = entry.text;
+  if (text.empty()) {
     entry.error = priceError("no price was entered");
     return entry;
   }
-
-  std::istringstream parser(entry.text);
-  parser.imbue(locale);
-  double value = 0;
-  parser >> value;
-  if (parser.fail()) {
-    // On overflow the extraction fails and leaves the largest double.
-    const bool outOfRange = std::fabs(value) == std::numeric_limits<double>::max();
-    entry.error = priceError("price " + quoted(entry.text) +
-                             (outOfRange ? " is out of range" : " is not a number"));
+  const NumberReading number = readNumber(text);
+  if (number.length == 0) {
+    entry.error = priceError("price " + quoted(text) + " is not a number");
     return entry;
   }
-  // Once the number has used up the text there is no position to tell.
-  std::string_view rest;
-  if (!parser.eof()) {
-    rest = std::string_view(entry.text).substr(static_cast<std::size_t>(parser.tellg()));
-  }
-  rest = trimmedLeft(rest, locale);
+  const std::string_view rest = trimmedLeft(text.substr(number.length));
   if (!rest.empty()) {
     entry.error =
-        priceError("price " + quoted(entry.text) + " has " + quoted(rest) + " after the number");
+        priceError("price " + quoted(text) + " has " + quoted(rest) + " after the number");
     return entry;
   }
-  entry.value = value;
+  if (!number.inRange) {
+    entry.error = priceError("price " + quoted(text) + " is out of range");
+    return entry;
+  }
+  entry.value = number.value;
   return entry;
+}
+
+// A failed write leaves its reason in errno, where the system gives one.
+std::string writeError() {
+  const int reason = errno;
+  if (reason == 0) {
+    return "write error";
+  }
+  return "write error: " + std::generic_category().message(reason);
+}
+
+// Puts what was written in front of the user before the dialogue waits for
+// an answer, and says whether it got there.
+bool delivered(std::ostream& out) {
+  if (!out.flush()) {
+    return false;
+  }
+  // The reason of a later failure must not be confused with an older one.
+  errno = 0;
+  return true;
 }
 
 Outcome finish(std::ostream& out, std::string error) {
   // A failed write goes first: the user may have seen none of the dialogue.
-  if (!out.flush()) {
-    return {false, "write error"};
+  if (!delivered(out)) {
+    return {false, writeError()};
   }
   const bool completed = error.empty();
   return {completed, std::move(error)};
 }
 
-}  // namespace
+// Ends a run that cannot go on. An open prompt line is ended first, so that
+// at a console the message on standard error stands on a line of its own.
+Outcome stopped(std::ostream& out, bool promptOpen, std::string error) {
+  if (promptOpen) {
+    out << '\n';
+  }
+  return finish(out, std::move(error));
+}
 
-Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out) {
+// Lets what the input's stream buffer throws (a read error, or running out
+// of memory while a line is stored) reach the dialogue, instead of only
+// marking the stream bad like an end of input.
+class RethrowingReads {
+ public:
+  explicit RethrowingReads(std::istream& in) : in_(in), saved_(in.exceptions()) {
+    in.exceptions(saved_ | std::ios::badbit);
+  }
+  RethrowingReads(const RethrowingReads&) = delete;
+  RethrowingReads& operator=(const RethrowingReads&) = delete;
+  ~RethrowingReads() {
+    try {
+      in_.exceptions(saved_);
+    } catch (const std::ios::failure&) {
+      // The caller's own mask meets the state the run left: theirs to see.
+    }
+  }
+
+ private:
+  std::istream& in_;
+  std::ios::iostate saved_;
+};
+
+Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, bool& promptOpen) {
+  const RethrowingReads reads(in);
+  errno = 0;
+
   const std::string myTitle(settings.banner);
   std::string whichProduct;
   double price = 0;
@@ -140,15 +170,28 @@ Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& ou
 
   out << myTitle << "\n\n";
   out << "Enter name of item you wish to purchase:  ";
-  std::getline(in, whichProduct);
+  promptOpen = true;
+  if (!delivered(out)) {
+    return {false, writeError()};
+  }
+  if (!std::getline(in, whichProduct)) {
+    return stopped(out, promptOpen, "input ended before the item name");
+  }
+  // A carriage return before the line feed belongs to a DOS line end.
+  if (!whichProduct.empty() && whichProduct.back() == '\r') {
+    whichProduct.pop_back();
+  }
 
   out << "Enter price of the item:  ";
+  if (!delivered(out)) {
+    return {false, writeError()};
+  }
   const PriceEntry entry = readPrice(in);
   if (settings.discardAfterPrice) {
     in.ignore();
   }
   if (!entry.error.empty()) {
-    return finish(out, entry.error);
+    return stopped(out, promptOpen, entry.error);
   }
   price = entry.value;
 
@@ -156,7 +199,8 @@ Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& ou
   totalPurchase = price + salesTax;
   // Close to the top of the double range the total overflows to infinity.
   if (!std::isfinite(salesTax) || !std::isfinite(totalPurchase)) {
-    return finish(out, priceError("price " + quoted(entry.text) + " is too large to total"));
+    return stopped(out, promptOpen,
+                   priceError("price " + quoted(entry.text) + " is too large to total"));
   }
 
   out.precision(2);
@@ -169,14 +213,17 @@ Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& ou
   return finish(out, {});
 }
 
-int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
-               std::ostream& out, std::ostream& err) {
-  const Outcome outcome = runDialogue(settings, in, out);
-  if (outcome.completed) {
-    return 0;
+}  // namespace
+
+Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out) {
+  bool promptOpen = false;
+  try {
+    return dialogue(settings, in, out, promptOpen);
+  } catch (const std::bad_alloc&) {
+    return stopped(out, promptOpen, "memory exhausted");
+  } catch (const std::system_error& error) {
+    return stopped(out, promptOpen, "cannot read standard input: " + error.code().message());
   }
-  err << programName << ": " << outcome.error << '\n';
-  return 1;
 }
 
 }  // namespace purchase

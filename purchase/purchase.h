@@ -4,6 +4,8 @@
 #ifndef PURCHASE_PURCHASE_H
 #define PURCHASE_PURCHASE_H
 
+#include <cstddef>
+#include <cstdio>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -25,7 +27,9 @@ struct Outcome {
 };
 
 // Runs one purchase: reads the item line and the price from `in` and writes
-// the banner, the prompts and the summary to `out`.
+// the banner, the prompts and the summary to `out`. Before each read what
+// was written is flushed, and a run whose output fails stops there. A read
+// error of `in` is one that its stream buffer throws as std::system_error.
 Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out);
 
 // Runs one purchase as a program does and returns its exit status: 0 for a
@@ -33,6 +37,27 @@ Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& ou
 // that starts with `programName` and a colon.
 int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
                std::ostream& out, std::ostream& err);
+
+// The same with the input read from a C stream, one character at a time so
+// that nothing after what the dialogue reads is taken from it, and with its
+// read errors told apart from its end.
+int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
+               std::ostream& out, std::ostream& err);
+
+// How the start of a text reads as a number: an optional sign, digits with
+// an optional decimal point (at least one digit), and an optional exponent
+// (`e` or `E`, an optional sign, at least one digit).
+struct NumberReading {
+  std::size_t length;  // bytes that form the number; 0 when the text starts with none
+  bool inRange;        // false when the number is too large for a double
+  double value;        // the nearest double, ties to even; a tiny number rounds to zero
+};
+NumberReading readNumber(std::string_view text);
+
+// `text` in double quotes, fit to repeat in a one-line message: control
+// characters, quotes, backslashes and bytes that are not UTF-8 are escaped,
+// and only the first 40 bytes are shown.
+std::string quoted(std::string_view text);
 
 }  // namespace purchase
 

@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <cerrno>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <system_error>
 #include <tuple>
 
 #include "purchase.h"
+
+namespace purchase {
+
+// Names a setting in test names by what it does: the same in every build.
+void PrintTo(const Settings& settings, std::ostream* os) {
+  *os << (settings.discardAfterPrice ? "discarding" : "keeping");
+}
+
+}  // namespace purchase
 
 namespace {
 
@@ -76,15 +87,23 @@ const Purchase kPurchases[] = {
     {"Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
     {"Refund\n-3\n", "Refund", "-3.00", "-0.24", "-3.24"},
     {"Nothing\n-0\n", "Nothing", "-0.00", "-0.00", "-0.00"},
+    // The total is price plus tax, not price times 1.08: the two round apart.
+    {"Grip\n0.09722222222222222\n", "Grip", "0.10", "0.01", "0.10"},
     {"Club\n+7.25\n", "Club", "7.25", "0.58", "7.83"},
     {"Course\n1e20\n", "Course", "100000000000000000000.00", "8000000000000000000.00",
      "108000000000000000000.00"},
     {"Dust\n1e-400\n", "Dust", "0.00", "0.00", "0.00"},
+    {"Dust\n1e-310\n", "Dust", "0.00", "0.00", "0.00"},
+    {"Dust\n-1e-400\n", "Dust", "-0.00", "-0.00", "-0.00"},
+    // White space of every kind around the price.
+    {"Bag\n\v\f80\v\f\n", "Bag", "80.00", "6.40", "86.40"},
     // Blank lines and white space before the price are skipped.
     {"Bag\n\n\n \t 80\n", "Bag", "80.00", "6.40", "86.40"},
     // Only white space after the number, a DOS line end among it.
     {"Bag\n80 \t\r\n", "Bag", "80.00", "6.40", "86.40"},
-    {"Bag\r\n80\r\n", "Bag\r", "80.00", "6.40", "86.40"},
+    // A carriage return ends the item line only right before its line feed.
+    {"Bag\r\n80\r\n", "Bag", "80.00", "6.40", "86.40"},
+    {"B\rag\r\r\n80\n", "B\rag\r", "80.00", "6.40", "86.40"},
     // Input that ends without a final line feed.
     {"Bag\n80", "Bag", "80.00", "6.40", "86.40"},
     // Lines after the price are never read.
@@ -115,15 +134,15 @@ void PrintTo(const BadPrice& c, std::ostream* os) { *os << testing::PrintToStrin
 #define HINT "; a price is a number such as 5 or 12.99"
 
 const BadPrice kBadPrices[] = {
-    {"", "no price was entered" HINT},
     {"Putter", "no price was entered" HINT},
     {"Putter\n", "no price was entered" HINT},
     {"Putter\n \n\t\r\n", "no price was entered" HINT},
     {"Putter\nabc\n", "price \"abc\" is not a number" HINT},
     {"Putter\n$5\n", "price \"$5\" is not a number" HINT},
     {"Putter\n-abc\n", "price \"-abc\" is not a number" HINT},
-    {"Putter\n1e\n", "price \"1e\" is not a number" HINT},
+    {"Putter\n.\n", "price \".\" is not a number" HINT},
     {"Putter\ninf\n", "price \"inf\" is not a number" HINT},
+    {"Putter\n-inf\n", "price \"-inf\" is not a number" HINT},
     {"Putter\nnan\n", "price \"nan\" is not a number" HINT},
     {"Putter\n1e400\n", "price \"1e400\" is out of range" HINT},
     {"Putter\n-1e400\n", "price \"-1e400\" is out of range" HINT},
@@ -132,6 +151,11 @@ const BadPrice kBadPrices[] = {
     {"Putter\n1,5\n", "price \"1,5\" has \",5\" after the number" HINT},
     {"Putter\n1,500\r\n", "price \"1,500\" has \",500\" after the number" HINT},
     {"Putter\n0x10\n", "price \"0x10\" has \"x10\" after the number" HINT},
+    {"Putter\n0X1A\n", "price \"0X1A\" has \"X1A\" after the number" HINT},
+    {"Putter\n0x1p3\n", "price \"0x1p3\" has \"x1p3\" after the number" HINT},
+    {"Putter\n1e\n", "price \"1e\" has \"e\" after the number" HINT},
+    {"Putter\n5abc\n", "price \"5abc\" has \"abc\" after the number" HINT},
+    {"Putter\n1e400x\n", "price \"1e400x\" has \"x\" after the number" HINT},
     {"Putter\n2.5 dollars\n", "price \"2.5 dollars\" has \"dollars\" after the number" HINT},
     {"Putter\n5 6\n", "price \"5 6\" has \"6\" after the number" HINT},
     // The user's text is repeated on one line, escaped and cut short.
@@ -148,7 +172,8 @@ TEST_P(BadPrices, StopBeforeTheSummary) {
   const Session result = run(settings, c.input);
   EXPECT_FALSE(result.outcome.completed);
   EXPECT_EQ(result.outcome.error, c.error);
-  EXPECT_EQ(result.output, opening(settings));
+  // The prompt line is ended, so that a message after it starts a line.
+  EXPECT_EQ(result.output, opening(settings) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSettings, BadPrices,
@@ -182,69 +207,187 @@ TEST_P(Leftovers, DependOnTheDiscardSetting) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Leftovers, testing::ValuesIn(kLeftovers));
 
-// Accepts `capacity` characters, then fails every write as a full disk does.
-class FullBuffer : public std::streambuf {
+// A device with room for `room` characters, then full, written to directly
+// or through a buffer that passes on what it holds only when flushed.
+class FullDevice : public std::streambuf {
  public:
-  explicit FullBuffer(std::size_t capacity) : capacity_(capacity) {}
+  FullDevice(std::size_t room, bool buffered) : room_(room) {
+    if (buffered) {
+      setp(buffer_, buffer_ + sizeof buffer_);
+    }
+  }
 
  protected:
+  int sync() override { return passOn() ? 0 : -1; }
+
   int_type overflow(int_type c) override {
+    if (!passOn()) {
+      return traits_type::eof();
+    }
     if (traits_type::eq_int_type(c, traits_type::eof())) {
       return traits_type::not_eof(c);
     }
-    if (written_ == capacity_) {
+    if (room_ == 0) {
+      errno = ENOSPC;
       return traits_type::eof();
     }
-    ++written_;
+    --room_;
     return c;
   }
 
  private:
-  std::size_t capacity_;
-  std::size_t written_ = 0;
+  bool passOn() {
+    const auto held = static_cast<std::size_t>(pptr() - pbase());
+    setp(pbase(), epptr());
+    if (held > room_) {
+      room_ = 0;
+      errno = ENOSPC;
+      return false;
+    }
+    room_ -= held;
+    return true;
+  }
+
+  std::size_t room_;
+  char buffer_[4096] = {};
 };
 
+const std::string kNoSpace = "write error: " + std::generic_category().message(ENOSPC);
+
 struct Cut {
-  std::size_t capacity;  // characters written before the output fails
+  std::size_t room;  // characters written before the output fails
   const char* input;
+  const char* unread;  // what the dialogue must have left unread
 };
 
 void PrintTo(const Cut& c, std::ostream* os) {
-  *os << c.capacity << " for " << testing::PrintToString(c.input);
+  *os << c.room << " for " << testing::PrintToString(c.input);
 }
 
 const std::size_t kOpeningSize = opening(kDiscarding).size();
+const std::size_t kItemPromptEnd = kOpeningSize - std::string("Enter price of the item:  ").size();
 const std::size_t kSessionSize = kOpeningSize + summary("Putter", "5.00", "0.40", "5.40").size();
 
 const Cut kCuts[] = {
-    {0, "Putter\n5\n"},
-    {10, "Putter\n5\n"},
-    {kOpeningSize, "Putter\n5\n"},
-    {kOpeningSize + 30, "Putter\n5\n"},
-    {kSessionSize - 1, "Putter\n5\n"},
-    // A failed write is reported before a bad price.
-    {0, "Putter\nabc\n"},
-    {kOpeningSize - 1, "Putter\nabc\n"},
+    // Until a prompt is out in full the dialogue reads nothing.
+    {0, "Putter\n5\n", "Putter\n5\n"},
+    {10, "Putter\n5\n", "Putter\n5\n"},
+    {kItemPromptEnd - 1, "Putter\n5\n", "Putter\n5\n"},
+    {kItemPromptEnd, "Putter\n5\n", "5\n"},
+    {kOpeningSize - 1, "Putter\n5\n", "5\n"},
+    {kOpeningSize, "Putter\n5\n", ""},
+    {kOpeningSize + 30, "Putter\n5\n", ""},
+    {kSessionSize - 1, "Putter\n5\n", ""},
+    // A failed write is reported before a bad price or the end of input,
+    // even where only the end of the prompt line fails.
+    {kOpeningSize, "Putter\nabc\n", ""},
+    {kItemPromptEnd, "", ""},
 };
 
-class FailingOutput : public testing::TestWithParam<Cut> {};
+class FailingOutput : public testing::TestWithParam<std::tuple<Cut, bool>> {};
 
-TEST_P(FailingOutput, IsAWriteError) {
-  FullBuffer full(GetParam().capacity);
+TEST_P(FailingOutput, StopsAtTheFailedWrite) {
+  const auto& [cut, buffered] = GetParam();
+  FullDevice full(cut.room, buffered);
   std::ostream out(&full);
-  std::istringstream in(GetParam().input);
+  std::istringstream in(cut.input);
   const purchase::Outcome outcome = purchase::runDialogue(kDiscarding, in, out);
+  EXPECT_FALSE(outcome.completed);
+  EXPECT_EQ(outcome.error, kNoSpace);
+  in.clear();
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), cut.unread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anywhere, FailingOutput,
+                         testing::Combine(testing::ValuesIn(kCuts), testing::Bool()));
+
+TEST(FullDeviceFixture, LetsAWholeSessionThrough) {
+  for (const bool buffered : {false, true}) {
+    FullDevice full(kSessionSize, buffered);
+    std::ostream out(&full);
+    std::istringstream in("Putter\n5\n");
+    EXPECT_TRUE(purchase::runDialogue(kDiscarding, in, out).completed) << buffered;
+  }
+}
+
+TEST(FailingOutput, WithoutAReasonIsAPlainWriteError) {
+  std::ostream out(nullptr);
+  std::istringstream in("Putter\n5\n");
+  errno = EINVAL;
+  const purchase::Outcome outcome = purchase::runDialogue(kKeeping, in, out);
   EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(outcome.error, "write error");
 }
 
-INSTANTIATE_TEST_SUITE_P(Anywhere, FailingOutput, testing::ValuesIn(kCuts));
+// Serves `text`, then fails the next read with `failure`.
+class BrokenInput : public std::streambuf {
+ public:
+  BrokenInput(std::string text, std::exception_ptr failure)
+      : text_(std::move(text)), failure_(std::move(failure)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
 
-TEST(FullBufferFixture, LetsAWholeSessionThrough) {
-  FullBuffer full(kSessionSize);
-  std::ostream out(&full);
-  std::istringstream in("Putter\n5\n");
-  EXPECT_TRUE(purchase::runDialogue(kDiscarding, in, out).completed);
+ protected:
+  int_type underflow() override { std::rethrow_exception(failure_); }
+
+ private:
+  std::string text_;
+  std::exception_ptr failure_;
+};
+
+struct Breakdown {
+  const char* served;  // what is read before the failure
+  std::exception_ptr failure;
+  std::string output;  // after the banner
+  std::string error;
+};
+
+void PrintTo(const Breakdown& c, std::ostream* os) {
+  *os << testing::PrintToString(c.served) << " then " << c.error;
+}
+
+const std::string kIO = "cannot read standard input: " + std::generic_category().message(EIO);
+const std::exception_ptr kReadError =
+    std::make_exception_ptr(std::system_error(EIO, std::generic_category()));
+const std::exception_ptr kNoMemory = std::make_exception_ptr(std::bad_alloc());
+const std::string kItemPrompt = "\n\nEnter name of item you wish to purchase:  ";
+const std::string kPrompts = kItemPrompt + "Enter price of the item:  ";
+
+const Breakdown kBreakdowns[] = {
+    // A read error is not an end of input, wherever it comes.
+    {"", kReadError, kItemPrompt + "\n", kIO},
+    {"Putt", kReadError, kItemPrompt + "\n", kIO},
+    {"Putter\n", kReadError, kPrompts + "\n", kIO},
+    {"Putter\n  \n", kReadError, kPrompts + "\n", kIO},
+    {"Putter\n5", kReadError, kPrompts + "\n", kIO},
+    // Nor is a line that could not be stored.
+    {"Putt", kNoMemory, kItemPrompt + "\n", "memory exhausted"},
+    {"Putter\n12", kNoMemory, kPrompts + "\n", "memory exhausted"},
+};
+
+class FailingInput : public testing::TestWithParam<Breakdown> {};
+
+TEST_P(FailingInput, IsReportedAsItIs) {
+  BrokenInput broken(GetParam().served, GetParam().failure);
+  std::istream in(&broken);
+  std::ostringstream out;
+  const purchase::Outcome outcome = purchase::runDialogue(kKeeping, in, out);
+  EXPECT_FALSE(outcome.completed);
+  EXPECT_EQ(outcome.error, GetParam().error);
+  EXPECT_EQ(out.str(), std::string(kKeeping.banner) + GetParam().output);
+  // The caller's stream is handed back as it came, without exceptions turned on.
+  EXPECT_EQ(in.exceptions(), std::ios::goodbit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anywhere, FailingInput, testing::ValuesIn(kBreakdowns));
+
+TEST(EndOfInput, BeforeTheItemNameAsksForNoPrice) {
+  for (const purchase::Settings& settings : {kDiscarding, kKeeping}) {
+    const Session result = run(settings, "");
+    EXPECT_FALSE(result.outcome.completed);
+    EXPECT_EQ(result.outcome.error, "input ended before the item name");
+    EXPECT_EQ(result.output, std::string(settings.banner) + kItemPrompt + "\n");
+  }
 }
 
 TEST(Program, CompletedPurchaseExitsZeroAndSaysNothing) {
@@ -261,7 +404,7 @@ TEST(Program, FailureIsOneLineNamedAfterTheProgram) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(purchase::runProgram("shop", kKeeping, in, out, err), 1);
-  EXPECT_EQ(out.str(), opening(kKeeping));
+  EXPECT_EQ(out.str(), opening(kKeeping) + "\n");
   EXPECT_EQ(err.str(), "shop: price \"abc\" is not a number" HINT "\n");
 }
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,13 +24,15 @@ struct Program {
   const char* name;
   const char* path;
   const char* banner;
+  const char* leftOfPutterAt5;  // what it leaves unread of "Putter\n5\nrest\n"
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 const Program kPrograms[] = {
-    {"kestrum", KESTRUM_PATH, " Welcome to Tuvik's Golf Store and Simple Calculations\n\n"},
-    {"quorfin", QUORFIN_PATH, " Welcome to Tuvik's Golf Store Quorfin() Function\n\n"},
+    {"kestrum", KESTRUM_PATH, " Welcome to Tuvik's Golf Store and Simple Calculations\n\n",
+     "rest\n"},
+    {"quorfin", QUORFIN_PATH, " Welcome to Tuvik's Golf Store Quorfin() Function\n\n", "\nrest\n"},
 };
 
 const char* const kPrompts = "Enter name of item you wish to purchase:  Enter price of the item:  ";
@@ -69,10 +72,10 @@ int statusOf(pid_t pid) {
 }
 
 // Runs `path` with `input` on its standard input (closed when there is none)
-// and collects both of its outputs. With `stdoutFile` set, standard output
-// goes to that file instead.
+// and collects both of its outputs. With `stdinFile` set, standard input
+// is that file instead.
 Finished runProcess(const std::string& path, const std::vector<std::string>& args,
-                    const std::optional<std::string>& input, const char* stdoutFile = nullptr) {
+                    const std::optional<std::string>& input, const char* stdinFile = nullptr) {
   int in[2];
   int out[2];
   int err[2];
@@ -82,17 +85,14 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
   }
   const pid_t pid = fork();
   if (pid == 0) {
-    if (input) {
+    if (stdinFile != nullptr) {
+      dup2(open(stdinFile, O_RDONLY | O_CLOEXEC), STDIN_FILENO);
+    } else if (input) {
       dup2(in[0], STDIN_FILENO);
     } else {
       close(STDIN_FILENO);
     }
-    if (stdoutFile != nullptr) {
-      const int file = open(stdoutFile, O_WRONLY);
-      dup2(file, STDOUT_FILENO);
-    } else {
-      dup2(out[1], STDOUT_FILENO);
-    }
+    dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     exec(path, args);
   }
@@ -171,35 +171,62 @@ TEST_P(Programs, ArgumentsChangeNothing) {
 }
 
 struct Failure {
-  std::optional<std::string> input;
+  std::optional<std::string> input;  // closed when there is none
+  const char* stdinFile;
+  bool priceAsked;
   const char* error;  // after the program's name and a colon
 };
 
+#define HINT "; a price is a number such as 5 or 12.99\n"
+
 const Failure kFailures[] = {
-    {"Putter\nabc\n", " price \"abc\" is not a number; a price is a number such as 5 or 12.99\n"},
-    {"Putter\n1,5\n",
-     " price \"1,5\" has \",5\" after the number; a price is a number such as 5 or 12.99\n"},
-    {"Putter\n1.7e308\n",
-     " price \"1.7e308\" is too large to total; a price is a number such as 5 or 12.99\n"},
-    {"", " no price was entered; a price is a number such as 5 or 12.99\n"},
-    {std::nullopt, " no price was entered; a price is a number such as 5 or 12.99\n"},
+    {"Putter\nabc\n", nullptr, true, " price \"abc\" is not a number" HINT},
+    {"Putter\n1,5\n", nullptr, true, " price \"1,5\" has \",5\" after the number" HINT},
+    {"Putter\n1.7e308\n", nullptr, true, " price \"1.7e308\" is too large to total" HINT},
+    {"Putter\n", nullptr, true, " no price was entered" HINT},
+    {"", nullptr, false, " input ended before the item name\n"},
+    // Read errors are not an end of input.
+    {std::nullopt, nullptr, false, " cannot read standard input: Bad file descriptor\n"},
+    {std::nullopt, "/", false, " cannot read standard input: Is a directory\n"},
 };
 
-TEST_P(Programs, BadPriceIsReportedWithoutSummary) {
+TEST_P(Programs, FailureIsReportedWithoutSummary) {
   const Program& program = GetParam();
   for (const Failure& failure : kFailures) {
-    const Finished finished = runProcess(program.path, {}, failure.input);
-    EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + kPrompts);
+    const Finished finished = runProcess(program.path, {}, failure.input, failure.stdinFile);
+    const std::string prompts =
+        failure.priceAsked ? kPrompts : "Enter name of item you wish to purchase:  ";
+    // The prompt line is ended before the message.
+    EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + prompts + "\n");
     EXPECT_EQ(finished.err, program.name + std::string(":") + failure.error);
     EXPECT_EQ(finished.status, 1);
   }
 }
 
-TEST_P(Programs, FullOutputDeviceIsAWriteError) {
+// What a program leaves of a file that it shares with a later reader, as in
+// `(kestrum; cat) < file`: only what it read may be gone.
+TEST_P(Programs, LeavesTheRestOfASharedFile) {
   const Program& program = GetParam();
-  const Finished finished = runProcess(program.path, {}, "Putter\n5\n", "/dev/full");
-  EXPECT_EQ(finished.err, program.name + std::string(": write error\n"));
-  EXPECT_EQ(finished.status, 1);
+  char name[] = "/tmp/purchase-input-XXXXXX";
+  const int file = mkstemp(name);
+  ASSERT_GE(file, 0);
+  unlink(name);
+  const std::string input = "Putter\n5\nrest\n";
+  ASSERT_EQ(write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  lseek(file, 0, SEEK_SET);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(file, STDIN_FILENO);
+    dup2(open("/dev/null", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);
+    exec(program.path, {});
+  }
+  EXPECT_EQ(statusOf(pid), 0);
+  std::string rest(64, '\0');
+  const ssize_t n = read(file, rest.data(), rest.size());
+  close(file);
+  rest.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_EQ(rest, program.leftOfPutterAt5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Programs, testing::ValuesIn(kPrograms),
@@ -244,8 +271,9 @@ Conversation startOnTerminal(const Program& program) {
 }
 
 // On pipes, where nothing but the program's own flushing puts a prompt in
-// front of the user before the program waits.
-Conversation startOnPipes(const Program& program) {
+// front of the user before the program waits. With `stdoutFile` set, only
+// standard error is shown and standard output goes to that file.
+Conversation startOnPipes(const Program& program, const char* stdoutFile = nullptr) {
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
@@ -254,7 +282,7 @@ Conversation startOnPipes(const Program& program) {
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
+    dup2(stdoutFile != nullptr ? open(stdoutFile, O_WRONLY | O_CLOEXEC) : out[1], STDOUT_FILENO);
     dup2(out[1], STDERR_FILENO);
     exec(program.path, {});
   }
@@ -373,6 +401,89 @@ TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
   EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
   EXPECT_EQ(transcript.status, 0);
   EXPECT_EQ(transcript.screen, putterAt5(program));
+}
+
+TEST_P(Interactive, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
+  const Program& program = GetParam();
+  const Conversation conversation = startOnTerminal(program);
+  ASSERT_GE(conversation.pid, 0);
+  // Ctrl-D at the start of a line ends the input.
+  const Transcript transcript =
+      converse(conversation, {{"Enter name of item you wish to purchase:  ", "\x04"}});
+  EXPECT_TRUE(transcript.ended) << transcript.screen;
+  EXPECT_EQ(transcript.status, 1);
+  std::string banner = program.banner;
+  banner.resize(banner.find('\n'));
+  EXPECT_EQ(transcript.screen,
+            banner + "\r\n\r\n\r\n\r\nEnter name of item you wish to purchase:  \r\n" +
+                program.name + ": input ended before the item name\r\n");
+}
+
+// A program whose output cannot be written says so at once, without
+// waiting for answers that nobody could see the prompts for.
+TEST_P(Interactive, FullOutputDeviceStopsBeforeTheFirstRead) {
+  const Program& program = GetParam();
+  const Conversation conversation = startOnPipes(program, "/dev/full");
+  ASSERT_GE(conversation.pid, 0);
+  const Transcript transcript = converse(conversation, {});
+  EXPECT_TRUE(transcript.ended) << "waiting for input: " << transcript.screen;
+  EXPECT_EQ(transcript.status, 1);
+  EXPECT_EQ(transcript.screen,
+            program.name + std::string(": write error: No space left on device\n"));
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+
+// A line too long for the memory that the program may have.
+TEST_P(Programs, RunningOutOfMemoryIsAnError) {
+#ifdef UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
+#endif
+  const Program& program = GetParam();
+  constexpr rlim_t kLimit = 16 << 20;
+  const std::string huge(24 << 20, '7');
+  for (const std::string& input : {huge + "\n5\n", "Putter\n" + huge + "\n"}) {
+    int in[2];
+    int err[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const rlimit limit{kLimit, kLimit};
+      setrlimit(RLIMIT_AS, &limit);
+      dup2(in[0], STDIN_FILENO);
+      dup2(open("/dev/null", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);
+      dup2(err[1], STDERR_FILENO);
+      exec(program.path, {});
+    }
+    close(in[0]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    // The program stops reading once it is out of memory.
+    for (std::size_t at = 0; at < input.size();) {
+      const ssize_t n = write(in[1], input.data() + at, input.size() - at);
+      if (n <= 0) {
+        break;
+      }
+      at += static_cast<std::size_t>(n);
+    }
+    close(in[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
+      said.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    EXPECT_EQ(said, program.name + std::string(": memory exhausted\n"));
+    EXPECT_EQ(statusOf(pid), 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms),

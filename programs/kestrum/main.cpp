@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <iostream>
 
 #include "purchase.h"
@@ -5,5 +6,5 @@
 int main() {
   const purchase::Settings kestrum{" Welcome to Tuvik's Golf Store and Simple Calculations\n\n",
                                    /*discardAfterPrice=*/true};
-  return purchase::runProgram("kestrum", kestrum, std::cin, std::cout, std::cerr);
+  return purchase::runProgram("kestrum", kestrum, stdin, std::cout, std::cerr);
 }

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <iostream>
 
 #include "purchase.h"
@@ -5,5 +6,5 @@
 int main() {
   const purchase::Settings quorfin{" Welcome to Tuvik's Golf Store Quorfin() Function\n\n",
                                    /*discardAfterPrice=*/false};
-  return purchase::runProgram("quorfin", quorfin, std::cin, std::cout, std::cerr);
+  return purchase::runProgram("quorfin", quorfin, stdin, std::cout, std::cerr);
 }

@@ -1,0 +1,67 @@
+// What a program adds to the dialogue: its exit status, its one-line error
+// message, and standard input read so that a read error is not mistaken for
+// the end of the input.
+#include <cerrno>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+#include <system_error>
+
+#include "purchase.h"
+
+namespace purchase {
+namespace {
+
+// A stream buffer over a C stream that holds nothing of its own: each
+// character comes straight from the C stream, which keeps its place in a
+// shared file exact, and a read error is thrown rather than read as an end.
+class FileInput : public std::streambuf {
+ public:
+  explicit FileInput(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type underflow() override {
+    const int_type next = uflow();
+    if (!traits_type::eq_int_type(next, traits_type::eof())) {
+      std::ungetc(next, file_);
+    }
+    return next;
+  }
+
+  int_type uflow() override {
+    const int next = std::getc(file_);
+    if (next != EOF) {
+      return traits_type::to_int_type(static_cast<char>(next));
+    }
+    if (std::ferror(file_) != 0) {
+      throw std::system_error(errno != 0 ? errno : EIO, std::generic_category());
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
+
+int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
+               std::ostream& out, std::ostream& err) {
+  const Outcome outcome = runDialogue(settings, in, out);
+  if (outcome.completed) {
+    return 0;
+  }
+  err << programName << ": " << outcome.error << '\n';
+  return 1;
+}
+
+int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
+               std::ostream& out, std::ostream& err) {
+  FileInput buffer(in);
+  std::istream input(&buffer);
+  input.tie(&out);
+  return runProgram(programName, settings, input, out, err);
+}
+
+}  // namespace purchase
