@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, then runs the installed
-# programs and renders their manual pages.
+# programs and renders their manual pages. Exits 77, for a skipped test,
+# where man is missing.
 #
-#   tests/install_test.sh BUILD_DIR
+#   tests/install_test.sh CMAKE BUILD_DIR [CONFIG]
 set -euo pipefail
 export LC_ALL=C
-build=$1
+cmake=$1 build=$2 config=${3-}
+if ! command -v man >/dev/null; then
+  echo "install test skipped: man is needed to check the manual pages"
+  exit 77
+fi
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -14,8 +19,8 @@ fail() {
   exit 1
 }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
-command -v man >/dev/null || fail "man is needed to check the manual pages"
+# An outer DESTDIR would put the files elsewhere than the prefix.
+env -u DESTDIR "$cmake" --install "$build" ${config:+--config "$config"} --prefix "$prefix" >/dev/null
 
 check() {
   local program=$1 banner=$2
