@@ -82,6 +82,8 @@ const Purchase kPurchases[] = {
     {" \tTee  bag\t \n1\n", " \tTee  bag\t ", "1.00", "0.08", "1.08"},
     {"\n5\n", "", "5.00", "0.40", "5.40"},
     {"Tees\n0.1\n", "Tees", "0.10", "0.01", "0.11"},
+    // Exactly halfway between two hundredths: to the even one.
+    {"Tee\n0.125\n", "Tee", "0.12", "0.01", "0.14"},
     // Each amount is rounded on its own, so they need not add up.
     {"Tees\n.066\n", "Tees", "0.07", "0.01", "0.07"},
     {"Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
@@ -319,25 +321,31 @@ TEST(FailingOutput, WithoutAReasonIsAPlainWriteError) {
   EXPECT_EQ(outcome.error, "write error");
 }
 
+enum class Failure { readError, noMemory };
+
 // Serves `text`, then fails the next read with `failure`.
 class BrokenInput : public std::streambuf {
  public:
-  BrokenInput(std::string text, std::exception_ptr failure)
-      : text_(std::move(text)), failure_(std::move(failure)) {
+  BrokenInput(std::string text, Failure failure) : text_(std::move(text)), failure_(failure) {
     setg(text_.data(), text_.data(), text_.data() + text_.size());
   }
 
  protected:
-  int_type underflow() override { std::rethrow_exception(failure_); }
+  int_type underflow() override {
+    if (failure_ == Failure::noMemory) {
+      throw std::bad_alloc();
+    }
+    throw std::system_error(EIO, std::generic_category());
+  }
 
  private:
   std::string text_;
-  std::exception_ptr failure_;
+  Failure failure_;
 };
 
 struct Breakdown {
   const char* served;  // what is read before the failure
-  std::exception_ptr failure;
+  Failure failure;
   std::string output;  // after the banner
   std::string error;
 };
@@ -347,9 +355,8 @@ void PrintTo(const Breakdown& c, std::ostream* os) {
 }
 
 const std::string kIO = "cannot read standard input: " + std::generic_category().message(EIO);
-const std::exception_ptr kReadError =
-    std::make_exception_ptr(std::system_error(EIO, std::generic_category()));
-const std::exception_ptr kNoMemory = std::make_exception_ptr(std::bad_alloc());
+constexpr Failure kReadError = Failure::readError;
+constexpr Failure kNoMemory = Failure::noMemory;
 const std::string kItemPrompt = "\n\nEnter name of item you wish to purchase:  ";
 const std::string kPrompts = kItemPrompt + "Enter price of the item:  ";
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -98,9 +97,9 @@ TEST_P(Numbers, ReadAsTheNearestDouble) {
   }
   EXPECT_EQ(reading.inRange, c.inRange);
   if (c.inRange) {
-    // Bit for bit, so that the sign of a zero counts too.
-    EXPECT_EQ(std::memcmp(&reading.value, &c.value, sizeof c.value), 0)
-        << reading.value << " instead of " << c.value;
+    EXPECT_EQ(reading.value, c.value);
+    // The sign of a zero counts too.
+    EXPECT_EQ(std::signbit(reading.value), std::signbit(c.value));
   }
 }
 
