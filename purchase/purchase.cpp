@@ -107,14 +107,7 @@ std::string writeError() {
 
 // Puts what was written in front of the user before the dialogue waits for
 // an answer, and says whether it got there.
-bool delivered(std::ostream& out) {
-  if (!out.flush()) {
-    return false;
-  }
-  // The reason of a later failure must not be confused with an older one.
-  errno = 0;
-  return true;
-}
+bool delivered(std::ostream& out) { return static_cast<bool>(out.flush()); }
 
 Outcome finish(std::ostream& out, std::string error) {
   // A failed write goes first: the user may have seen none of the dialogue.
@@ -159,6 +152,7 @@ class RethrowingReads {
 
 Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, bool& promptOpen) {
   const RethrowingReads reads(in);
+  // Only the reason of a failure in this run may be reported.
   errno = 0;
 
   const std::string myTitle(settings.banner);

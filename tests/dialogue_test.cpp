@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
 #include "purchase.h"
 
@@ -160,6 +161,7 @@ const BadPrice kBadPrices[] = {
     {"Putter\n1e400x\n", "price \"1e400x\" has \"x\" after the number" HINT},
     {"Putter\n2.5 dollars\n", "price \"2.5 dollars\" has \"dollars\" after the number" HINT},
     {"Putter\n5 6\n", "price \"5 6\" has \"6\" after the number" HINT},
+    {"Putter\n5\t\v\f6\n", "price \"5\\x09\\x0b\\x0c6\" has \"6\" after the number" HINT},
     // The user's text is repeated on one line, escaped and cut short.
     {"Putter\n5\x1b[2J\"\\\n",
      "price \"5\\x1b[2J\\\"\\\\\" has \"\\x1b[2J\\\"\\\\\" after the number" HINT},
@@ -310,6 +312,38 @@ TEST(FullDeviceFixture, LetsAWholeSessionThrough) {
     std::istringstream in("Putter\n5\n");
     EXPECT_TRUE(purchase::runDialogue(kDiscarding, in, out).completed) << buffered;
   }
+}
+
+// Keeps what reaches it, and what had reached it at each flush.
+class Screen : public std::stringbuf {
+ public:
+  std::vector<std::string> flushed;
+
+ protected:
+  int sync() override {
+    flushed.push_back(str());
+    return 0;
+  }
+};
+
+TEST(Output, IsFlushedBeforeEachReadAndAtTheEndsOfLineThatFlush) {
+  Screen screen;
+  std::ostream out(&screen);
+  std::istringstream in("Putter\n5\n");
+  ASSERT_TRUE(purchase::runDialogue(kKeeping, in, out).completed);
+  const std::string session = screen.str();
+  const auto upTo = [&](const std::string& text) {
+    return session.substr(0, session.find(text) + text.size());
+  };
+  const std::vector<std::string> expected{
+      upTo("purchase:  "),
+      upTo("item:  "),
+      upTo("Putter\n"),
+      upTo("5.00\n"),
+      session,
+      session,  // the check at the end
+  };
+  EXPECT_EQ(screen.flushed, expected);
 }
 
 TEST(FailingOutput, WithoutAReasonIsAPlainWriteError) {

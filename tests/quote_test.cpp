@@ -37,6 +37,7 @@ const Quote kQuotes[] = {
     {"\xf5\x80\x80\x80", "\"\\xf5\\x80\\x80\\x80\""},
     {"\xe2\x82", "\"\\xe2\\x82\""},  // cut short by the end
     {"\xe2\x82x", "\"\\xe2\\x82x\""},
+    {"\xe2\x82\xc3\xa9", "\"\\xe2\\x82\xc3\xa9\""},
     // Forty bytes are shown, and a cut is marked.
     {k40, "\"" + k40 + "\""},
     {k40 + "y", "\"" + k40 + "...\""},
