@@ -24,8 +24,10 @@ env -u DESTDIR "$cmake" --install "$build" ${config:+--config "$config"} --prefi
 
 check() {
   local program=$1 banner=$2
-  local bin="$prefix/bin/$program" page="$prefix/share/man/man1/$program.1"
+  local bin="$prefix/bin/$program" page="$prefix/share/man/man1/$program.1.gz"
   [[ -x $bin ]] || fail "$bin was not installed"
+  # Uncompressed only where gzip is missing.
+  [[ -f $page ]] || page=${page%.gz}
   [[ -f $page ]] || fail "$page was not installed"
 
   printf ' %s\n\n\n\nEnter name of item you wish to purchase:  Enter price of the item:  ' \
@@ -49,6 +51,7 @@ check() {
   grep -q "^ *$program - total one purchase" "$prefix/page" || fail "$page has no NAME line"
 }
 
+[[ -f $prefix/share/doc/golf-purchase/copyright ]] || fail "the copyright file was not installed"
 check kestrum "Welcome to Tuvik's Golf Store and Simple Calculations"
 check quorfin "Welcome to Tuvik's Golf Store Quorfin() Function"
 echo "installed programs and manual pages work"
