@@ -158,6 +158,17 @@ TEST_P(Programs, CompletePurchaseThroughPipes) {
   EXPECT_EQ(finished.status, 0);
 }
 
+// Every byte of the item line comes back, NUL and bytes from 0x80 up among them.
+TEST_P(Programs, ReadEveryByteOfStandardInput) {
+  const Program& program = GetParam();
+  const std::string item("T\0e\xff\x80", 5);
+  const Finished finished = runProcess(program.path, {}, item + "\n5\n");
+  std::string expected = putterAt5(program);
+  expected.replace(expected.find("Putter"), 6, item);
+  EXPECT_EQ(finished.out, expected);
+  EXPECT_EQ(finished.status, 0);
+}
+
 TEST_P(Programs, ArgumentsChangeNothing) {
   const Program& program = GetParam();
   for (const char* input : {"Putter\n5\n", "Putter\nabc\n"}) {
