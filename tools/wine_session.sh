@@ -13,7 +13,8 @@ build=$(cd "$1" && pwd)
 shift
 command -v wine >/dev/null || { echo "$0: wine is needed (Debian: apt-get install wine wine64)" >&2; exit 2; }
 
-export WINEPREFIX=$build/wine WINEDEBUG=-all
+# No .NET or HTML engine to offer to install: the programs need neither.
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "creating the wine prefix $WINEPREFIX"
   wineboot --init >/dev/null 2>&1
