@@ -31,33 +31,29 @@ std::string_view trimmedLeft(std::string_view text) {
   return text;
 }
 
-using Traits = std::istream::traits_type;
-
-void skipSpace(std::istream& in) {
+// Takes characters from `in` for as long as `wanted` holds for them; the
+// first one that fails it stays in `in`.
+template <typename Predicate>
+std::string takeWhile(std::istream& in, Predicate wanted) {
+  using Traits = std::istream::traits_type;
+  std::string taken;
   for (Traits::int_type next = in.peek();
-       !Traits::eq_int_type(next, Traits::eof()) && isSpace(Traits::to_char_type(next));
+       !Traits::eq_int_type(next, Traits::eof()) && wanted(Traits::to_char_type(next));
        next = in.peek()) {
+    taken.push_back(Traits::to_char_type(next));
     in.ignore();
   }
-}
-
-// Reads up to, not including, the next line feed. The line feed is left in
-// `in`: on a console it has already arrived with the line, while anything
-// after it may not have been typed yet.
-std::string restOfLine(std::istream& in) {
-  std::string line;
-  for (Traits::int_type next = in.peek();
-       !Traits::eq_int_type(next, Traits::eof()) && Traits::to_char_type(next) != '\n';
-       next = in.peek()) {
-    line.push_back(Traits::to_char_type(next));
-    in.ignore();
-  }
-  return line;
+  return taken;
 }
 
 // Every complaint about the price ends by showing what a price looks like.
 std::string priceError(const std::string& problem) {
   return problem + "; a price is a number such as 5 or 12.99";
+}
+
+// A complaint about the price as typed.
+std::string badPrice(std::string_view text, const std::string& problem) {
+  return priceError("price " + quoted(text) + " " + problem);
 }
 
 struct PriceEntry {
@@ -69,8 +65,10 @@ struct PriceEntry {
 // Reads the price and the rest of its line: white space, then a number,
 // then nothing but white space.
 PriceEntry readPrice(std::istream& in) {
-  skipSpace(in);
-  const std::string line = restOfLine(in);
+  takeWhile(in, isSpace);
+  // The line feed that ends the line is left in `in`: on a console it has
+  // arrived with the line, while anything after it may not be typed yet.
+  const std::string line = takeWhile(in, [](char c) { return c != '\n'; });
   PriceEntry entry{0, std::string(trimmedRight(line)), {}};
   const std::string_view text = entry.text;
   if (text.empty()) {
@@ -79,17 +77,16 @@ PriceEntry readPrice(std::istream& in) {
   }
   const NumberReading number = readNumber(text);
   if (number.length == 0) {
-    entry.error = priceError("price " + quoted(text) + " is not a number");
+    entry.error = badPrice(text, "is not a number");
     return entry;
   }
   const std::string_view rest = trimmedLeft(text.substr(number.length));
   if (!rest.empty()) {
-    entry.error =
-        priceError("price " + quoted(text) + " has " + quoted(rest) + " after the number");
+    entry.error = badPrice(text, "has " + quoted(rest) + " after the number");
     return entry;
   }
   if (!number.inRange) {
-    entry.error = priceError("price " + quoted(text) + " is out of range");
+    entry.error = badPrice(text, "is out of range");
     return entry;
   }
   entry.value = number.value;
@@ -193,8 +190,7 @@ Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, 
   totalPurchase = price + salesTax;
   // Close to the top of the double range the total overflows to infinity.
   if (!std::isfinite(salesTax) || !std::isfinite(totalPurchase)) {
-    return stopped(out, promptOpen,
-                   priceError("price " + quoted(entry.text) + " is too large to total"));
+    return stopped(out, promptOpen, badPrice(entry.text, "is too large to total"));
   }
 
   out.precision(2);
