@@ -2,6 +2,7 @@
 // the project's own, so that every standard library and every locale reads
 // a price alike: the libraries' extraction of a double differs on hex, inf
 // and nan, on overflow and underflow, and on letters after the digits.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,15 @@ namespace purchase {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of bits that `value` needs: 0 for 0.
+int bitWidth(std::uint64_t value) {
+  int width = 0;
+  for (; value != 0; value >>= 1) {
+    ++width;
+  }
+  return width;
+}
 
 // The parts of a number as written: sign, the digits of the significand
 // with the decimal point taken out, and where the point stood.
@@ -105,11 +115,7 @@ class Natural {
     if (words_.empty()) {
       return 0;
     }
-    std::size_t length = 32 * (words_.size() - 1);
-    for (std::uint32_t top = words_.back(); top != 0; top >>= 1) {
-      ++length;
-    }
-    return length;
+    return 32 * (words_.size() - 1) + static_cast<std::size_t>(bitWidth(words_.back()));
   }
 
   [[nodiscard]] bool isZero() const { return words_.empty(); }
@@ -165,7 +171,7 @@ class Natural {
 };
 
 // Enough significant digits to round any decimal number to a double
-// correctly: the exact value of a halfway case has at most 767.
+// correctly: the exact value of a halfway case has at most 768.
 constexpr std::size_t kKeptDigits = 800;
 
 // The value as significant digits times a power of ten.
@@ -253,12 +259,8 @@ Magnitude convertExactly(const Decimal& decimal) {
   const bool remainder = !numerator.isZero();
 
   // Drop the bits below a double's 53, or more where the result is subnormal.
-  int quotientBits = 0;
-  for (std::uint64_t rest = quotient; rest != 0; rest >>= 1) {
-    ++quotientBits;
-  }
   constexpr std::int64_t kLowestExponent = -1074;  // of the last bit of the smallest subnormal
-  std::int64_t dropped = quotientBits - 53;
+  std::int64_t dropped = bitWidth(quotient) - 53;
   dropped = std::max(dropped, kLowestExponent + scale);
   if (dropped > 55) {
     return {0.0, true};
