@@ -26,9 +26,13 @@ namespace {
 const purchase::Settings kDiscarding{"Banner that discards\n\n", true};
 const purchase::Settings kKeeping{" Banner that keeps\n\n", false};
 
+// What follows the banner up to each read, with no answer echoed.
+const std::string kItemPrompt = "\n\nEnter name of item you wish to purchase:  ";
+const std::string kPricePrompt = "Enter price of the item:  ";
+const std::string kPrompts = kItemPrompt + kPricePrompt;
+
 std::string opening(const purchase::Settings& settings) {
-  return std::string(settings.banner) +
-         "\n\nEnter name of item you wish to purchase:  Enter price of the item:  ";
+  return std::string(settings.banner) + kPrompts;
 }
 
 std::string summary(const std::string& item, const std::string& price, const std::string& tax,
@@ -269,7 +273,7 @@ void PrintTo(const Cut& c, std::ostream* os) {
 }
 
 const std::size_t kOpeningSize = opening(kDiscarding).size();
-const std::size_t kItemPromptEnd = kOpeningSize - std::string("Enter price of the item:  ").size();
+const std::size_t kItemPromptEnd = kOpeningSize - kPricePrompt.size();
 const std::size_t kSessionSize = kOpeningSize + summary("Putter", "5.00", "0.40", "5.40").size();
 
 const Cut kCuts[] = {
@@ -391,8 +395,6 @@ void PrintTo(const Breakdown& c, std::ostream* os) {
 const std::string kIO = "cannot read standard input: " + std::generic_category().message(EIO);
 constexpr Failure kReadError = Failure::readError;
 constexpr Failure kNoMemory = Failure::noMemory;
-const std::string kItemPrompt = "\n\nEnter name of item you wish to purchase:  ";
-const std::string kPrompts = kItemPrompt + "Enter price of the item:  ";
 
 const Breakdown kBreakdowns[] = {
     // A read error is not an end of input, wherever it comes.

@@ -35,7 +35,9 @@ const Program kPrograms[] = {
     {"quorfin", QUORFIN_PATH, " Welcome to Tuvik's Golf Store Quorfin() Function\n\n", "\nrest\n"},
 };
 
-const char* const kPrompts = "Enter name of item you wish to purchase:  Enter price of the item:  ";
+const std::string kItemPrompt = "Enter name of item you wish to purchase:  ";
+const std::string kPricePrompt = "Enter price of the item:  ";
+const std::string kPrompts = kItemPrompt + kPricePrompt;
 
 // All that a program writes for a Putter at 5 when nothing is echoed.
 std::string putterAt5(const Program& program) {
@@ -205,8 +207,7 @@ TEST_P(Programs, FailureIsReportedWithoutSummary) {
   const Program& program = GetParam();
   for (const Failure& failure : kFailures) {
     const Finished finished = runProcess(program.path, {}, failure.input, failure.stdinFile);
-    const std::string prompts =
-        failure.priceAsked ? kPrompts : "Enter name of item you wish to purchase:  ";
+    const std::string prompts = failure.priceAsked ? kPrompts : kItemPrompt;
     // The prompt line is ended before the message.
     EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + prompts + "\n");
     EXPECT_EQ(finished.err, program.name + std::string(":") + failure.error);
@@ -370,8 +371,7 @@ TEST_P(Interactive, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
   ASSERT_GE(conversation.pid, 0);
   // The Enter key sends a carriage return, which the terminal turns into a line feed.
   const Transcript transcript =
-      converse(conversation, {{"Enter name of item you wish to purchase:  ", "Putter\r"},
-                              {"Enter price of the item:  ", "5\r"}});
+      converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "5\r"}});
   EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
   EXPECT_EQ(transcript.status, 0);
 
@@ -407,8 +407,7 @@ TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
   const Conversation conversation = startOnPipes(program);
   ASSERT_GE(conversation.pid, 0);
   const Transcript transcript =
-      converse(conversation, {{"Enter name of item you wish to purchase:  ", "Putter\n"},
-                              {"Enter price of the item:  ", "5\n"}});
+      converse(conversation, {{kItemPrompt, "Putter\n"}, {kPricePrompt, "5\n"}});
   EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
   EXPECT_EQ(transcript.status, 0);
   EXPECT_EQ(transcript.screen, putterAt5(program));
@@ -419,15 +418,13 @@ TEST_P(Interactive, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
   const Conversation conversation = startOnTerminal(program);
   ASSERT_GE(conversation.pid, 0);
   // Ctrl-D at the start of a line ends the input.
-  const Transcript transcript =
-      converse(conversation, {{"Enter name of item you wish to purchase:  ", "\x04"}});
+  const Transcript transcript = converse(conversation, {{kItemPrompt, "\x04"}});
   EXPECT_TRUE(transcript.ended) << transcript.screen;
   EXPECT_EQ(transcript.status, 1);
   std::string banner = program.banner;
   banner.resize(banner.find('\n'));
-  EXPECT_EQ(transcript.screen,
-            banner + "\r\n\r\n\r\n\r\nEnter name of item you wish to purchase:  \r\n" +
-                program.name + ": input ended before the item name\r\n");
+  EXPECT_EQ(transcript.screen, banner + "\r\n\r\n\r\n\r\n" + kItemPrompt + "\r\n" + program.name +
+                                   ": input ended before the item name\r\n");
 }
 
 // A program whose output cannot be written says so at once, without
