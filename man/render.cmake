@@ -1,6 +1,6 @@
-# Turns a manual page into what an installation holds: gzipped at the
-# highest compression, without name or time stamp (MODE gzip), or as plain
-# text for systems without man (MODE text).
+# Turns a manual page, or the changelog, into what an installation holds:
+# gzipped at the highest compression, without name or time stamp (MODE
+# gzip), or a page as plain text for systems without man (MODE text).
 #
 #   cmake -DMODE=gzip|text -DTOOL=... -DIN=page.1 -DOUT=... -P render.cmake
 if(MODE STREQUAL "gzip")
