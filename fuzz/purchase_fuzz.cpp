@@ -120,7 +120,7 @@ void check(const purchase::Settings& settings, const std::string& input) {
 
   const Reading reading = read(input);
   if (!reading.hasItem) {
-    require(!outcome.completed, "a purchase without an item", input);
+    require(outcome.error.has_value(), "a purchase without an item", input);
     require(output == itemPrompt + "\n", "other output than the item prompt line", input);
     return;
   }
@@ -134,16 +134,16 @@ void check(const purchase::Settings& settings, const std::string& input) {
   const double totalPurchase = price + salesTax;
   good = good && std::isfinite(totalPurchase);
 
-  if (!outcome.completed) {
+  if (outcome.error) {
     require(!good, "a good price was refused", input);
     require(output == opening + "\n", "output other than banner and prompt lines after an error",
             input);
-    require(!outcome.error.empty(), "an error without a message", input);
-    require(outcome.error.find('\n') == std::string::npos, "an error of more than one line", input);
+    require(!outcome.error->empty(), "an error without a message", input);
+    require(outcome.error->find('\n') == std::string::npos, "an error of more than one line",
+            input);
     return;
   }
   require(good, "a bad price was taken", input);
-  require(outcome.error.empty(), "a completed purchase with an error", input);
   require(output == opening + "\n\nSummary of Purchase\n\nYou purchased:  " + reading.item +
                         "\nThe price of your item is " + amount(price) + "\nYour sales tax is " +
                         amount(salesTax) + "\n\n\n\nYour total purchase is $" +

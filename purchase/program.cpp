@@ -49,10 +49,10 @@ class FileInput : public std::streambuf {
 int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
                std::ostream& out, std::ostream& err) {
   const Outcome outcome = runDialogue(settings, in, out);
-  if (outcome.completed) {
+  if (!outcome.error) {
     return 0;
   }
-  err << programName << ": " << outcome.error << '\n';
+  err << programName << ": " << *outcome.error << '\n';
   return 1;
 }
 

@@ -1,9 +1,13 @@
 #include "purchase.h"
 
+#include "price.h"
+#include "quote.h"
+
 #include <cerrno>
 #include <cmath>
 #include <istream>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -58,8 +62,8 @@ std::string badPrice(std::string_view text, const std::string& problem) {
 
 struct PriceEntry {
   double value;
-  std::string text;   // the price as typed, without the white space around it
-  std::string error;  // empty when `value` is a good price
+  std::string text;                  // the price as typed, without the white space around it
+  std::optional<std::string> error;  // none when `value` is a good price
 };
 
 // Reads the price and the rest of its line: white space, then a number,
@@ -106,13 +110,12 @@ std::string writeError() {
 // an answer, and says whether it got there.
 bool delivered(std::ostream& out) { return static_cast<bool>(out.flush()); }
 
-Outcome finish(std::ostream& out, std::string error) {
+Outcome finish(std::ostream& out, std::optional<std::string> error) {
   // A failed write goes first: the user may have seen none of the dialogue.
   if (!delivered(out)) {
-    return {false, writeError()};
+    return {writeError()};
   }
-  const bool completed = error.empty();
-  return {completed, std::move(error)};
+  return {std::move(error)};
 }
 
 // Ends a run that cannot go on. An open prompt line is ended first, so that
@@ -163,7 +166,7 @@ Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, 
   out << "Enter name of item you wish to purchase:  ";
   promptOpen = true;
   if (!delivered(out)) {
-    return {false, writeError()};
+    return {writeError()};
   }
   if (!std::getline(in, whichProduct)) {
     return stopped(out, promptOpen, "input ended before the item name");
@@ -175,21 +178,21 @@ Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, 
 
   out << "Enter price of the item:  ";
   if (!delivered(out)) {
-    return {false, writeError()};
+    return {writeError()};
   }
   const PriceEntry entry = readPrice(in);
   if (settings.discardAfterPrice) {
     in.ignore();
   }
-  if (!entry.error.empty()) {
-    return stopped(out, promptOpen, entry.error);
+  if (entry.error) {
+    return stopped(out, promptOpen, *entry.error);
   }
   price = entry.value;
 
   salesTax = price * taxRate;
   totalPurchase = price + salesTax;
   // Close to the top of the double range the total overflows to infinity.
-  if (!std::isfinite(salesTax) || !std::isfinite(totalPurchase)) {
+  if (std::isinf(totalPurchase)) {
     return stopped(out, promptOpen, badPrice(entry.text, "is too large to total"));
   }
 
@@ -200,7 +203,7 @@ Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, 
   out << "The price of your item is " << std::fixed << price << std::endl;
   out << "Your sales tax is " << std::fixed << salesTax << "\n\n";
   out << "\n\nYour total purchase is $" << std::fixed << totalPurchase << std::endl;
-  return finish(out, {});
+  return finish(out, std::nullopt);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #ifndef PURCHASE_PURCHASE_H
 #define PURCHASE_PURCHASE_H
 
-#include <cstddef>
 #include <cstdio>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,11 +19,10 @@ struct Settings {
   bool discardAfterPrice;
 };
 
-// How a run ended. A completed run printed the whole summary; otherwise
-// `error` says in one line what went wrong, and no summary was printed.
+// How a run ended: with the whole summary printed and no error, or with
+// one line that says what went wrong, and no summary.
 struct Outcome {
-  bool completed;
-  std::string error;
+  std::optional<std::string> error;
 };
 
 // Runs one purchase: reads the item line and the price from `in` and writes
@@ -43,21 +42,6 @@ int runProgram(std::string_view programName, const Settings& settings, std::istr
 // read errors told apart from its end.
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
                std::ostream& out, std::ostream& err);
-
-// How the start of a text reads as a number: an optional sign, digits with
-// an optional decimal point (at least one digit), and an optional exponent
-// (`e` or `E`, an optional sign, at least one digit).
-struct NumberReading {
-  std::size_t length;  // bytes that form the number; 0 when the text starts with none
-  bool inRange;        // false when the number is too large for a double
-  double value;        // the nearest double, ties to even; a tiny number rounds to zero
-};
-NumberReading readNumber(std::string_view text);
-
-// `text` in double quotes, fit to repeat in a one-line message: control
-// characters, quotes, backslashes and bytes that are not UTF-8 are escaped,
-// and only the first 40 bytes are shown.
-std::string quoted(std::string_view text);
 
 }  // namespace purchase
 

@@ -2,10 +2,10 @@
 // is quoted: what could move the cursor, change colours or break the line is
 // escaped, and a long text is cut short, so that the message stays one plain
 // line.
+#include "quote.h"
+
 #include <string>
 #include <string_view>
-
-#include "purchase.h"
 
 namespace purchase {
 namespace {

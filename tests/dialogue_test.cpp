@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -59,8 +60,7 @@ Session run(const purchase::Settings& settings, const std::string& input) {
 TEST(Dialogue, PrintsTheWholeSessionByteForByte) {
   const Session result =
       run({" Welcome to Tuvik's Golf Store and Simple Calculations\n\n", true}, "Putter\n5\n");
-  EXPECT_TRUE(result.outcome.completed);
-  EXPECT_EQ(result.outcome.error, "");
+  EXPECT_EQ(result.outcome.error, std::nullopt);
   EXPECT_EQ(result.output,
             " Welcome to Tuvik's Golf Store and Simple Calculations\n\n\n\n"
             "Enter name of item you wish to purchase:  Enter price of the item:  "
@@ -122,8 +122,7 @@ class Purchases : public testing::TestWithParam<std::tuple<Purchase, purchase::S
 TEST_P(Purchases, PrintTheSummary) {
   const auto& [c, settings] = GetParam();
   const Session result = run(settings, c.input);
-  EXPECT_TRUE(result.outcome.completed);
-  EXPECT_EQ(result.outcome.error, "");
+  EXPECT_EQ(result.outcome.error, std::nullopt);
   EXPECT_EQ(result.output, opening(settings) + summary(c.item, c.price, c.tax, c.total));
 }
 
@@ -178,7 +177,6 @@ class BadPrices : public testing::TestWithParam<std::tuple<BadPrice, purchase::S
 TEST_P(BadPrices, StopBeforeTheSummary) {
   const auto& [c, settings] = GetParam();
   const Session result = run(settings, c.input);
-  EXPECT_FALSE(result.outcome.completed);
   EXPECT_EQ(result.outcome.error, c.error);
   // The prompt line is ended, so that a message after it starts a line.
   EXPECT_EQ(result.output, opening(settings) + "\n");
@@ -300,7 +298,6 @@ TEST_P(FailingOutput, StopsAtTheFailedWrite) {
   std::ostream out(&full);
   std::istringstream in(cut.input);
   const purchase::Outcome outcome = purchase::runDialogue(kDiscarding, in, out);
-  EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(outcome.error, kNoSpace);
   in.clear();
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), cut.unread);
@@ -314,7 +311,7 @@ TEST(FullDeviceFixture, LetsAWholeSessionThrough) {
     FullDevice full(kSessionSize, buffered);
     std::ostream out(&full);
     std::istringstream in("Putter\n5\n");
-    EXPECT_TRUE(purchase::runDialogue(kDiscarding, in, out).completed) << buffered;
+    EXPECT_EQ(purchase::runDialogue(kDiscarding, in, out).error, std::nullopt) << buffered;
   }
 }
 
@@ -334,7 +331,7 @@ TEST(Output, IsFlushedBeforeEachReadAndAtTheEndsOfLineThatFlush) {
   Screen screen;
   std::ostream out(&screen);
   std::istringstream in("Putter\n5\n");
-  ASSERT_TRUE(purchase::runDialogue(kKeeping, in, out).completed);
+  ASSERT_EQ(purchase::runDialogue(kKeeping, in, out).error, std::nullopt);
   const std::string session = screen.str();
   const auto upTo = [&](const std::string& text) {
     return session.substr(0, session.find(text) + text.size());
@@ -355,7 +352,6 @@ TEST(FailingOutput, WithoutAReasonIsAPlainWriteError) {
   std::istringstream in("Putter\n5\n");
   errno = EINVAL;
   const purchase::Outcome outcome = purchase::runDialogue(kKeeping, in, out);
-  EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(outcome.error, "write error");
 }
 
@@ -415,7 +411,6 @@ TEST_P(FailingInput, IsReportedAsItIs) {
   std::istream in(&broken);
   std::ostringstream out;
   const purchase::Outcome outcome = purchase::runDialogue(kKeeping, in, out);
-  EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(outcome.error, GetParam().error);
   EXPECT_EQ(out.str(), std::string(kKeeping.banner) + GetParam().output);
   // The caller's stream is handed back as it came, without exceptions turned on.
@@ -427,7 +422,6 @@ INSTANTIATE_TEST_SUITE_P(Anywhere, FailingInput, testing::ValuesIn(kBreakdowns))
 TEST(EndOfInput, BeforeTheItemNameAsksForNoPrice) {
   for (const purchase::Settings& settings : {kDiscarding, kKeeping}) {
     const Session result = run(settings, "");
-    EXPECT_FALSE(result.outcome.completed);
     EXPECT_EQ(result.outcome.error, "input ended before the item name");
     EXPECT_EQ(result.output, std::string(settings.banner) + kItemPrompt + "\n");
   }

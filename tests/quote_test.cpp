@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "purchase.h"
+#include "quote.h"
 
 namespace {
 
