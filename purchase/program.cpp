@@ -7,6 +7,11 @@
 #include <ostream>
 #include <streambuf>
 #include <system_error>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 #include "purchase.h"
 
@@ -44,11 +49,25 @@ class FileInput : public std::streambuf {
   std::FILE* file_;
 };
 
-}  // namespace
+// Whether `in` and standard output are one terminal that echoes what is
+// typed, the Enter key's line feed among it.
+bool echoedOnStandardOutput(std::FILE* in) {
+#ifdef _WIN32
+  (void)in;
+  return false;
+#else
+  const int input = fileno(in);
+  struct stat inputStatus {};
+  struct stat outputStatus {};
+  termios modes{};
+  return input >= 0 && isatty(input) != 0 && isatty(STDOUT_FILENO) != 0 &&
+         fstat(input, &inputStatus) == 0 && fstat(STDOUT_FILENO, &outputStatus) == 0 &&
+         inputStatus.st_rdev == outputStatus.st_rdev && tcgetattr(input, &modes) == 0 &&
+         (modes.c_lflag & (ECHO | ECHONL)) != 0;
+#endif
+}
 
-int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
-               std::ostream& out, std::ostream& err) {
-  const Outcome outcome = runDialogue(settings, in, out);
+int exitStatus(std::string_view programName, const Outcome& outcome, std::ostream& err) {
   if (!outcome.error) {
     return 0;
   }
@@ -56,12 +75,20 @@ int runProgram(std::string_view programName, const Settings& settings, std::istr
   return 1;
 }
 
+}  // namespace
+
+int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
+               std::ostream& out, std::ostream& err) {
+  return exitStatus(programName, runDialogue(settings, in, out), err);
+}
+
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
                std::ostream& out, std::ostream& err) {
   FileInput buffer(in);
   std::istream input(&buffer);
   input.tie(&out);
-  return runProgram(programName, settings, input, out, err);
+  return exitStatus(programName, runDialogue(settings, input, out, echoedOnStandardOutput(in)),
+                    err);
 }
 
 }  // namespace purchase

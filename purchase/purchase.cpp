@@ -64,16 +64,20 @@ struct PriceEntry {
   double value;
   std::string text;                  // the price as typed, without the white space around it
   std::optional<std::string> error;  // none when `value` is a good price
+  bool endsWithLineFeed;             // what was typed last is the line feed of an Enter
 };
 
 // Reads the price and the rest of its line: white space, then a number,
 // then nothing but white space.
 PriceEntry readPrice(std::istream& in) {
-  takeWhile(in, isSpace);
+  const std::string before = takeWhile(in, isSpace);
   // The line feed that ends the line is left in `in`: on a console it has
   // arrived with the line, while anything after it may not be typed yet.
   const std::string line = takeWhile(in, [](char c) { return c != '\n'; });
-  PriceEntry entry{0, std::string(trimmedRight(line)), {}};
+  // An empty line means the input ended in the white space before it.
+  const bool endsWithLineFeed =
+      line.empty() ? !before.empty() && before.back() == '\n' : in.peek() == '\n';
+  PriceEntry entry{0, std::string(trimmedRight(line)), {}, endsWithLineFeed};
   const std::string_view text = entry.text;
   if (text.empty()) {
     entry.error = priceError("no price was entered");
@@ -150,7 +154,8 @@ class RethrowingReads {
   std::ios::iostate saved_;
 };
 
-Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, bool& promptOpen) {
+Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, bool inputEchoed,
+                 bool& promptOpen) {
   const RethrowingReads reads(in);
   // Only the reason of a failure in this run may be reported.
   errno = 0;
@@ -181,6 +186,8 @@ Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, 
     return {writeError()};
   }
   const PriceEntry entry = readPrice(in);
+  // The terminal's echo of the Enter has ended the prompt line on the screen.
+  promptOpen = !(inputEchoed && entry.endsWithLineFeed);
   if (settings.discardAfterPrice) {
     in.ignore();
   }
@@ -208,10 +215,11 @@ Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, 
 
 }  // namespace
 
-Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out) {
+Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out,
+                    bool inputEchoed) {
   bool promptOpen = false;
   try {
-    return dialogue(settings, in, out, promptOpen);
+    return dialogue(settings, in, out, inputEchoed, promptOpen);
   } catch (const std::bad_alloc&) {
     return stopped(out, promptOpen, "memory exhausted");
   } catch (const std::system_error& error) {

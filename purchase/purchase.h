@@ -29,7 +29,10 @@ struct Outcome {
 // the banner, the prompts and the summary to `out`. Before each read what
 // was written is flushed, and a run whose output fails stops there. A read
 // error of `in` is one that its stream buffer throws as std::system_error.
-Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out);
+// With `inputEchoed`, `in` and `out` are one terminal that echoes what is
+// typed, so that an answer ended by Enter has ended its line on the screen.
+Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out,
+                    bool inputEchoed = false);
 
 // Runs one purchase as a program does and returns its exit status: 0 for a
 // completed purchase, 1 after reporting the failure on `err` as one line
@@ -39,7 +42,8 @@ int runProgram(std::string_view programName, const Settings& settings, std::istr
 
 // The same with the input read from a C stream, one character at a time so
 // that nothing after what the dialogue reads is taken from it, and with its
-// read errors told apart from its end.
+// read errors told apart from its end; `out` writes to standard output, and
+// whether the two are one terminal that echoes the input is asked of them.
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
                std::ostream& out, std::ostream& err);
 

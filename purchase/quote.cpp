@@ -1,9 +1,10 @@
 // The user's text goes back to the terminal inside an error message, so it
-// is quoted: what could move the cursor, change colours or break the line is
-// escaped, and a long text is cut short, so that the message stays one plain
-// line.
+// is quoted: what could move the cursor, change colours, break the line, or
+// hide, reorder or pass itself off as other text is escaped, and a long text
+// is cut short, so that the message stays one plain line.
 #include "quote.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -13,44 +14,90 @@ namespace {
 // Longest piece of the user's text that an error message repeats, in bytes.
 constexpr std::size_t kShownLength = 40;
 
-// The length of the well-formed UTF-8 character of two or more bytes that
-// starts `text`, or 0 where there is none: overlong forms, surrogates and
-// code points above U+10FFFF are not characters.
-std::size_t utf8Length(std::string_view text) {
+// A well-formed UTF-8 character of two or more bytes; its length is 0 where
+// there is none: overlong forms, surrogates and code points above U+10FFFF
+// are not characters.
+struct Character {
+  std::size_t length;
+  char32_t codePoint;
+};
+
+Character utf8At(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
   std::size_t length = 0;
   unsigned char low = 0x80;  // bounds of the second byte
   unsigned char high = 0xbf;
+  char32_t codePoint = 0;
   if (lead >= 0xc2 && lead <= 0xdf) {
     length = 2;
+    codePoint = lead & 0x1fU;
   } else if (lead >= 0xe0 && lead <= 0xef) {
     length = 3;
+    codePoint = lead & 0x0fU;
     low = lead == 0xe0 ? 0xa0 : 0x80;
     high = lead == 0xed ? 0x9f : 0xbf;
   } else if (lead >= 0xf0 && lead <= 0xf4) {
     length = 4;
+    codePoint = lead & 0x07U;
     low = lead == 0xf0 ? 0x90 : 0x80;
     high = lead == 0xf4 ? 0x8f : 0xbf;
   } else {
-    return 0;
+    return {0, 0};
   }
   if (text.size() < length || byte(1) < low || byte(1) > high) {
-    return 0;
+    return {0, 0};
   }
-  for (std::size_t i = 2; i < length; ++i) {
+  for (std::size_t i = 1; i < length; ++i) {
     if (byte(i) < 0x80 || byte(i) > 0xbf) {
-      return 0;
+      return {0, 0};
     }
+    codePoint = codePoint << 6U | (byte(i) & 0x3fU);
   }
-  return length;
+  return {length, codePoint};
 }
 
-void appendEscaped(std::string& result, unsigned char byte) {
-  constexpr char kHex[] = "0123456789abcdef";
-  result += "\\x";
-  result += kHex[byte >> 4];
-  result += kHex[byte & 0xf];
+// Characters that a terminal acts on, that hide or reorder the text around
+// them, or that look like the plain space without being it.
+constexpr struct {
+  char32_t first;
+  char32_t last;
+} kEscapedCharacters[] = {
+    {0x0080, 0x009f},    // C1 controls
+    {0x00a0, 0x00a0},    // no-break space
+    {0x00ad, 0x00ad},    // soft hyphen
+    {0x061c, 0x061c},    // Arabic letter mark
+    {0x1680, 0x1680},    // Ogham space mark
+    {0x180e, 0x180e},    // Mongolian vowel separator
+    {0x2000, 0x200f},    // spaces, zero-width characters and direction marks
+    {0x2028, 0x202f},    // line and paragraph separators, embeddings and overrides, a space
+    {0x205f, 0x2064},    // a space, the word joiner and the invisible operators
+    {0x2066, 0x2069},    // direction isolates
+    {0x3000, 0x3000},    // ideographic space
+    {0xfeff, 0xfeff},    // zero-width no-break space
+    {0xfff9, 0xfffb},    // interlinear annotation
+    {0xe0000, 0xe007f},  // tags
+};
+
+bool escaped(char32_t codePoint) {
+  for (const auto& range : kEscapedCharacters) {
+    if (codePoint >= range.first && codePoint <= range.last) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void appendByte(std::string& result, unsigned char byte) {
+  char escape[5];
+  std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+  result += escape;
+}
+
+void appendCodePoint(std::string& result, char32_t codePoint) {
+  char escape[24];
+  std::snprintf(escape, sizeof escape, "\\u{%04lx}", static_cast<unsigned long>(codePoint));
+  result += escape;
 }
 
 }  // namespace
@@ -60,21 +107,25 @@ std::string quoted(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && at < kShownLength) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    const std::size_t character = byte >= 0x80 ? utf8Length(text.substr(at)) : 0;
-    if (character > 0) {
+    const Character character = byte >= 0x80 ? utf8At(text.substr(at)) : Character{0, 0};
+    if (character.length > 0) {
       // The cut falls between characters, never inside one.
-      if (at + character > kShownLength) {
+      if (at + character.length > kShownLength) {
         break;
       }
-      result.append(text.substr(at, character));
-      at += character;
+      if (escaped(character.codePoint)) {
+        appendCodePoint(result, character.codePoint);
+      } else {
+        result.append(text.substr(at, character.length));
+      }
+      at += character.length;
       continue;
     }
     if (byte == '"' || byte == '\\') {
       result += '\\';
       result += static_cast<char>(byte);
     } else if (byte < 0x20 || byte >= 0x7f) {
-      appendEscaped(result, byte);
+      appendByte(result, byte);
     } else {
       result += static_cast<char>(byte);
     }

@@ -7,9 +7,12 @@
 
 namespace purchase {
 
-// `text` in double quotes, fit to repeat in a one-line message: control
-// characters, quotes, backslashes and bytes that are not UTF-8 are escaped,
-// and only the first 40 bytes are shown.
+// `text` in double quotes, fit to repeat in a one-line message, and only its
+// first 40 bytes, cut between characters. Quotes and backslashes get a
+// backslash; ASCII controls and bytes that are not UTF-8 are written \xHH;
+// C1 controls, characters that hide or reorder text, and spaces other than
+// U+0020 are written \u{XXXX}, their code point in hex. Other characters of
+// UTF-8 pass unchanged.
 std::string quoted(std::string_view text);
 
 }  // namespace purchase

@@ -24,6 +24,18 @@ void PrintTo(const Settings& settings, std::ostream* os) {
 
 namespace {
 
+// Test names: the case's own, then the setting's where there are both.
+template <typename Case>
+std::string byName(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+template <typename Case>
+std::string withSetting(const testing::TestParamInfo<std::tuple<Case, purchase::Settings>>& info) {
+  const auto& [c, settings] = info.param;
+  return std::string(c.name) + (settings.discardAfterPrice ? "_Discarding" : "_Keeping");
+}
+
 const purchase::Settings kDiscarding{"Banner that discards\n\n", true};
 const purchase::Settings kKeeping{" Banner that keeps\n\n", false};
 
@@ -72,6 +84,7 @@ TEST(Dialogue, PrintsTheWholeSessionByteForByte) {
 }
 
 struct Purchase {
+  const char* name;
   const char* input;
   const char* item;
   const char* price;
@@ -82,39 +95,40 @@ struct Purchase {
 void PrintTo(const Purchase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
 
 const Purchase kPurchases[] = {
-    {"Putter\n5\n", "Putter", "5.00", "0.40", "5.40"},
-    {"Golf balls by the dozen\n12.99\n", "Golf balls by the dozen", "12.99", "1.04", "14.03"},
-    {" \tTee  bag\t \n1\n", " \tTee  bag\t ", "1.00", "0.08", "1.08"},
-    {"\n5\n", "", "5.00", "0.40", "5.40"},
-    {"Tees\n0.1\n", "Tees", "0.10", "0.01", "0.11"},
+    {"Putter", "Putter\n5\n", "Putter", "5.00", "0.40", "5.40"},
+    {"GolfBallsByTheDozen", "Golf balls by the dozen\n12.99\n", "Golf balls by the dozen", "12.99",
+     "1.04", "14.03"},
+    {"SpacesAndTabsKept", " \tTee  bag\t \n1\n", " \tTee  bag\t ", "1.00", "0.08", "1.08"},
+    {"EmptyItem", "\n5\n", "", "5.00", "0.40", "5.40"},
+    {"Tenth", "Tees\n0.1\n", "Tees", "0.10", "0.01", "0.11"},
     // Exactly halfway between two hundredths: to the even one.
-    {"Tee\n0.125\n", "Tee", "0.12", "0.01", "0.14"},
+    {"HalfwayToTheEvenCent", "Tee\n0.125\n", "Tee", "0.12", "0.01", "0.14"},
     // Each amount is rounded on its own, so they need not add up.
-    {"Tees\n.066\n", "Tees", "0.07", "0.01", "0.07"},
-    {"Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
-    {"Refund\n-3\n", "Refund", "-3.00", "-0.24", "-3.24"},
-    {"Nothing\n-0\n", "Nothing", "-0.00", "-0.00", "-0.00"},
+    {"RoundedOnTheirOwn", "Tees\n.066\n", "Tees", "0.07", "0.01", "0.07"},
+    {"Exponent", "Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
+    {"Negative", "Refund\n-3\n", "Refund", "-3.00", "-0.24", "-3.24"},
+    {"NegativeZero", "Nothing\n-0\n", "Nothing", "-0.00", "-0.00", "-0.00"},
     // The total is price plus tax, not price times 1.08: the two round apart.
-    {"Grip\n0.09722222222222222\n", "Grip", "0.10", "0.01", "0.10"},
-    {"Club\n+7.25\n", "Club", "7.25", "0.58", "7.83"},
-    {"Course\n1e20\n", "Course", "100000000000000000000.00", "8000000000000000000.00",
+    {"TotalIsPricePlusTax", "Grip\n0.09722222222222222\n", "Grip", "0.10", "0.01", "0.10"},
+    {"PlusSign", "Club\n+7.25\n", "Club", "7.25", "0.58", "7.83"},
+    {"Large", "Course\n1e20\n", "Course", "100000000000000000000.00", "8000000000000000000.00",
      "108000000000000000000.00"},
-    {"Dust\n1e-400\n", "Dust", "0.00", "0.00", "0.00"},
-    {"Dust\n1e-310\n", "Dust", "0.00", "0.00", "0.00"},
-    {"Dust\n-1e-400\n", "Dust", "-0.00", "-0.00", "-0.00"},
+    {"Underflow", "Dust\n1e-400\n", "Dust", "0.00", "0.00", "0.00"},
+    {"Subnormal", "Dust\n1e-310\n", "Dust", "0.00", "0.00", "0.00"},
+    {"NegativeUnderflow", "Dust\n-1e-400\n", "Dust", "-0.00", "-0.00", "-0.00"},
     // White space of every kind around the price.
-    {"Bag\n\v\f80\v\f\n", "Bag", "80.00", "6.40", "86.40"},
+    {"WhiteSpaceOfEveryKind", "Bag\n\v\f80\v\f\n", "Bag", "80.00", "6.40", "86.40"},
     // Blank lines and white space before the price are skipped.
-    {"Bag\n\n\n \t 80\n", "Bag", "80.00", "6.40", "86.40"},
+    {"BlankLinesBeforeThePrice", "Bag\n\n\n \t 80\n", "Bag", "80.00", "6.40", "86.40"},
     // Only white space after the number, a DOS line end among it.
-    {"Bag\n80 \t\r\n", "Bag", "80.00", "6.40", "86.40"},
+    {"WhiteSpaceAfterThePrice", "Bag\n80 \t\r\n", "Bag", "80.00", "6.40", "86.40"},
     // A carriage return ends the item line only right before its line feed.
-    {"Bag\r\n80\r\n", "Bag", "80.00", "6.40", "86.40"},
-    {"B\rag\r\r\n80\n", "B\rag\r", "80.00", "6.40", "86.40"},
+    {"DosLineEnds", "Bag\r\n80\r\n", "Bag", "80.00", "6.40", "86.40"},
+    {"CarriageReturnsInTheItem", "B\rag\r\r\n80\n", "B\rag\r", "80.00", "6.40", "86.40"},
     // Input that ends without a final line feed.
-    {"Bag\n80", "Bag", "80.00", "6.40", "86.40"},
+    {"NoFinalLineFeed", "Bag\n80", "Bag", "80.00", "6.40", "86.40"},
     // Lines after the price are never read.
-    {"Bag\n80\nabc\n", "Bag", "80.00", "6.40", "86.40"},
+    {"LinesAfterThePriceUnread", "Bag\n80\nabc\n", "Bag", "80.00", "6.40", "86.40"},
 };
 
 class Purchases : public testing::TestWithParam<std::tuple<Purchase, purchase::Settings>> {};
@@ -128,9 +142,11 @@ TEST_P(Purchases, PrintTheSummary) {
 
 INSTANTIATE_TEST_SUITE_P(BothSettings, Purchases,
                          testing::Combine(testing::ValuesIn(kPurchases),
-                                          testing::Values(kDiscarding, kKeeping)));
+                                          testing::Values(kDiscarding, kKeeping)),
+                         withSetting<Purchase>);
 
 struct BadPrice {
+  const char* name;
   const char* input;
   const char* error;
 };
@@ -140,35 +156,40 @@ void PrintTo(const BadPrice& c, std::ostream* os) { *os << testing::PrintToStrin
 #define HINT "; a price is a number such as 5 or 12.99"
 
 const BadPrice kBadPrices[] = {
-    {"Putter", "no price was entered" HINT},
-    {"Putter\n", "no price was entered" HINT},
-    {"Putter\n \n\t\r\n", "no price was entered" HINT},
-    {"Putter\nabc\n", "price \"abc\" is not a number" HINT},
-    {"Putter\n$5\n", "price \"$5\" is not a number" HINT},
-    {"Putter\n-abc\n", "price \"-abc\" is not a number" HINT},
-    {"Putter\n.\n", "price \".\" is not a number" HINT},
-    {"Putter\ninf\n", "price \"inf\" is not a number" HINT},
-    {"Putter\n-inf\n", "price \"-inf\" is not a number" HINT},
-    {"Putter\nnan\n", "price \"nan\" is not a number" HINT},
-    {"Putter\n1e400\n", "price \"1e400\" is out of range" HINT},
-    {"Putter\n-1e400\n", "price \"-1e400\" is out of range" HINT},
-    {"Putter\n1.7e308\n", "price \"1.7e308\" is too large to total" HINT},
-    {"Putter\n-1.7e308\n", "price \"-1.7e308\" is too large to total" HINT},
-    {"Putter\n1,5\n", "price \"1,5\" has \",5\" after the number" HINT},
-    {"Putter\n1,500\r\n", "price \"1,500\" has \",500\" after the number" HINT},
-    {"Putter\n0x10\n", "price \"0x10\" has \"x10\" after the number" HINT},
-    {"Putter\n0X1A\n", "price \"0X1A\" has \"X1A\" after the number" HINT},
-    {"Putter\n0x1p3\n", "price \"0x1p3\" has \"x1p3\" after the number" HINT},
-    {"Putter\n1e\n", "price \"1e\" has \"e\" after the number" HINT},
-    {"Putter\n5abc\n", "price \"5abc\" has \"abc\" after the number" HINT},
-    {"Putter\n1e400x\n", "price \"1e400x\" has \"x\" after the number" HINT},
-    {"Putter\n2.5 dollars\n", "price \"2.5 dollars\" has \"dollars\" after the number" HINT},
-    {"Putter\n5 6\n", "price \"5 6\" has \"6\" after the number" HINT},
-    {"Putter\n5\t\v\f6\n", "price \"5\\x09\\x0b\\x0c6\" has \"6\" after the number" HINT},
+    {"NoPriceLine", "Putter", "no price was entered" HINT},
+    {"EndAfterTheItem", "Putter\n", "no price was entered" HINT},
+    {"OnlyBlankLines", "Putter\n \n\t\r\n", "no price was entered" HINT},
+    {"Letters", "Putter\nabc\n", "price \"abc\" is not a number" HINT},
+    {"DollarSign", "Putter\n$5\n", "price \"$5\" is not a number" HINT},
+    {"SignAndLetters", "Putter\n-abc\n", "price \"-abc\" is not a number" HINT},
+    {"OnlyAPoint", "Putter\n.\n", "price \".\" is not a number" HINT},
+    {"Infinity", "Putter\ninf\n", "price \"inf\" is not a number" HINT},
+    {"NegativeInfinity", "Putter\n-inf\n", "price \"-inf\" is not a number" HINT},
+    {"NotANumber", "Putter\nnan\n", "price \"nan\" is not a number" HINT},
+    {"Overflow", "Putter\n1e400\n", "price \"1e400\" is out of range" HINT},
+    {"NegativeOverflow", "Putter\n-1e400\n", "price \"-1e400\" is out of range" HINT},
+    {"TotalOverflows", "Putter\n1.7e308\n", "price \"1.7e308\" is too large to total" HINT},
+    {"NegativeTotalOverflows", "Putter\n-1.7e308\n",
+     "price \"-1.7e308\" is too large to total" HINT},
+    {"DecimalComma", "Putter\n1,5\n", "price \"1,5\" has \",5\" after the number" HINT},
+    {"ThousandsCommaAndDosLineEnd", "Putter\n1,500\r\n",
+     "price \"1,500\" has \",500\" after the number" HINT},
+    {"Hex", "Putter\n0x10\n", "price \"0x10\" has \"x10\" after the number" HINT},
+    {"CapitalHex", "Putter\n0X1A\n", "price \"0X1A\" has \"X1A\" after the number" HINT},
+    {"HexFloat", "Putter\n0x1p3\n", "price \"0x1p3\" has \"x1p3\" after the number" HINT},
+    {"ExponentWithoutDigits", "Putter\n1e\n", "price \"1e\" has \"e\" after the number" HINT},
+    {"LettersAfterTheDigits", "Putter\n5abc\n", "price \"5abc\" has \"abc\" after the number" HINT},
+    {"LetterAfterAnOverflow", "Putter\n1e400x\n",
+     "price \"1e400x\" has \"x\" after the number" HINT},
+    {"WordAfterTheNumber", "Putter\n2.5 dollars\n",
+     "price \"2.5 dollars\" has \"dollars\" after the number" HINT},
+    {"SecondNumber", "Putter\n5 6\n", "price \"5 6\" has \"6\" after the number" HINT},
+    {"SecondNumberAfterWhiteSpace", "Putter\n5\t\v\f6\n",
+     "price \"5\\x09\\x0b\\x0c6\" has \"6\" after the number" HINT},
     // The user's text is repeated on one line, escaped and cut short.
-    {"Putter\n5\x1b[2J\"\\\n",
+    {"ControlsAndQuotesEscaped", "Putter\n5\x1b[2J\"\\\n",
      "price \"5\\x1b[2J\\\"\\\\\" has \"\\x1b[2J\\\"\\\\\" after the number" HINT},
-    {"Putter\n1234567890123456789012345678901234567890x\n",
+    {"LongTextCutShort", "Putter\n1234567890123456789012345678901234567890x\n",
      "price \"1234567890123456789012345678901234567890...\" has \"x\" after the number" HINT},
 };
 
@@ -184,11 +205,13 @@ TEST_P(BadPrices, StopBeforeTheSummary) {
 
 INSTANTIATE_TEST_SUITE_P(BothSettings, BadPrices,
                          testing::Combine(testing::ValuesIn(kBadPrices),
-                                          testing::Values(kDiscarding, kKeeping)));
+                                          testing::Values(kDiscarding, kKeeping)),
+                         withSetting<BadPrice>);
 
 // The discard step takes the line feed that ends the price line and nothing
 // more; without it that line feed stays unread.
 struct Leftover {
+  const char* name;
   const char* input;
   const char* afterDiscarding;
   const char* afterKeeping;
@@ -197,11 +220,11 @@ struct Leftover {
 void PrintTo(const Leftover& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
 
 const Leftover kLeftovers[] = {
-    {"Putter\n5\nnext\n", "next\n", "\nnext\n"},
-    {"Putter\n5 \r\nnext\n", "next\n", "\nnext\n"},
-    {"Putter\nabc\nnext\n", "next\n", "\nnext\n"},
-    {"Putter\n5", "", ""},
-    {"Putter\n", "", ""},
+    {"LineAfterThePrice", "Putter\n5\nnext\n", "next\n", "\nnext\n"},
+    {"DosLineEndAfterThePrice", "Putter\n5 \r\nnext\n", "next\n", "\nnext\n"},
+    {"LineAfterABadPrice", "Putter\nabc\nnext\n", "next\n", "\nnext\n"},
+    {"NoFinalLineFeed", "Putter\n5", "", ""},
+    {"NoPrice", "Putter\n", "", ""},
 };
 
 class Leftovers : public testing::TestWithParam<Leftover> {};
@@ -211,7 +234,7 @@ TEST_P(Leftovers, DependOnTheDiscardSetting) {
   EXPECT_EQ(run(kKeeping, GetParam().input).unread, GetParam().afterKeeping);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, Leftovers, testing::ValuesIn(kLeftovers));
+INSTANTIATE_TEST_SUITE_P(Inputs, Leftovers, testing::ValuesIn(kLeftovers), byName<Leftover>);
 
 // A device with room for `room` characters, then full, written to directly
 // or through a buffer that passes on what it holds only when flushed.
@@ -261,6 +284,7 @@ class FullDevice : public std::streambuf {
 const std::string kNoSpace = "write error: " + std::generic_category().message(ENOSPC);
 
 struct Cut {
+  const char* name;
   std::size_t room;  // characters written before the output fails
   const char* input;
   const char* unread;  // what the dialogue must have left unread
@@ -276,19 +300,24 @@ const std::size_t kSessionSize = kOpeningSize + summary("Putter", "5.00", "0.40"
 
 const Cut kCuts[] = {
     // Until a prompt is out in full the dialogue reads nothing.
-    {0, "Putter\n5\n", "Putter\n5\n"},
-    {10, "Putter\n5\n", "Putter\n5\n"},
-    {kItemPromptEnd - 1, "Putter\n5\n", "Putter\n5\n"},
-    {kItemPromptEnd, "Putter\n5\n", "5\n"},
-    {kOpeningSize - 1, "Putter\n5\n", "5\n"},
-    {kOpeningSize, "Putter\n5\n", ""},
-    {kOpeningSize + 30, "Putter\n5\n", ""},
-    {kSessionSize - 1, "Putter\n5\n", ""},
+    {"Nothing", 0, "Putter\n5\n", "Putter\n5\n"},
+    {"InTheBanner", 10, "Putter\n5\n", "Putter\n5\n"},
+    {"BeforeTheItemPromptEnds", kItemPromptEnd - 1, "Putter\n5\n", "Putter\n5\n"},
+    {"AtTheItemPromptEnd", kItemPromptEnd, "Putter\n5\n", "5\n"},
+    {"BeforeThePricePromptEnds", kOpeningSize - 1, "Putter\n5\n", "5\n"},
+    {"AtThePricePromptEnd", kOpeningSize, "Putter\n5\n", ""},
+    {"InTheSummary", kOpeningSize + 30, "Putter\n5\n", ""},
+    {"BeforeTheLastLineFeed", kSessionSize - 1, "Putter\n5\n", ""},
     // A failed write is reported before a bad price or the end of input,
     // even where only the end of the prompt line fails.
-    {kOpeningSize, "Putter\nabc\n", ""},
-    {kItemPromptEnd, "", ""},
+    {"BeforeABadPrice", kOpeningSize, "Putter\nabc\n", ""},
+    {"BeforeTheEndOfInput", kItemPromptEnd, "", ""},
 };
+
+std::string cutName(const testing::TestParamInfo<std::tuple<Cut, bool>>& info) {
+  const auto& [cut, buffered] = info.param;
+  return std::string(cut.name) + (buffered ? "_Buffered" : "_Direct");
+}
 
 class FailingOutput : public testing::TestWithParam<std::tuple<Cut, bool>> {};
 
@@ -304,7 +333,7 @@ TEST_P(FailingOutput, StopsAtTheFailedWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Anywhere, FailingOutput,
-                         testing::Combine(testing::ValuesIn(kCuts), testing::Bool()));
+                         testing::Combine(testing::ValuesIn(kCuts), testing::Bool()), cutName);
 
 TEST(FullDeviceFixture, LetsAWholeSessionThrough) {
   for (const bool buffered : {false, true}) {
@@ -378,6 +407,7 @@ class BrokenInput : public std::streambuf {
 };
 
 struct Breakdown {
+  const char* name;
   const char* served;  // what is read before the failure
   Failure failure;
   std::string output;  // after the banner
@@ -394,14 +424,14 @@ constexpr Failure kNoMemory = Failure::noMemory;
 
 const Breakdown kBreakdowns[] = {
     // A read error is not an end of input, wherever it comes.
-    {"", kReadError, kItemPrompt + "\n", kIO},
-    {"Putt", kReadError, kItemPrompt + "\n", kIO},
-    {"Putter\n", kReadError, kPrompts + "\n", kIO},
-    {"Putter\n  \n", kReadError, kPrompts + "\n", kIO},
-    {"Putter\n5", kReadError, kPrompts + "\n", kIO},
+    {"ReadErrorAtOnce", "", kReadError, kItemPrompt + "\n", kIO},
+    {"ReadErrorInTheItem", "Putt", kReadError, kItemPrompt + "\n", kIO},
+    {"ReadErrorAtThePrice", "Putter\n", kReadError, kPrompts + "\n", kIO},
+    {"ReadErrorInBlankLines", "Putter\n  \n", kReadError, kPrompts + "\n", kIO},
+    {"ReadErrorInThePrice", "Putter\n5", kReadError, kPrompts + "\n", kIO},
     // Nor is a line that could not be stored.
-    {"Putt", kNoMemory, kItemPrompt + "\n", "memory exhausted"},
-    {"Putter\n12", kNoMemory, kPrompts + "\n", "memory exhausted"},
+    {"NoMemoryInTheItem", "Putt", kNoMemory, kItemPrompt + "\n", "memory exhausted"},
+    {"NoMemoryInThePrice", "Putter\n12", kNoMemory, kPrompts + "\n", "memory exhausted"},
 };
 
 class FailingInput : public testing::TestWithParam<Breakdown> {};
@@ -417,7 +447,7 @@ TEST_P(FailingInput, IsReportedAsItIs) {
   EXPECT_EQ(in.exceptions(), std::ios::goodbit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anywhere, FailingInput, testing::ValuesIn(kBreakdowns));
+INSTANTIATE_TEST_SUITE_P(Anywhere, FailingInput, testing::ValuesIn(kBreakdowns), byName<Breakdown>);
 
 TEST(EndOfInput, BeforeTheItemNameAsksForNoPrice) {
   for (const purchase::Settings& settings : {kDiscarding, kKeeping}) {

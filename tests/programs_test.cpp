@@ -427,6 +427,41 @@ TEST_P(Interactive, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
                                    ": input ended before the item name\r\n");
 }
 
+// At a terminal the echo of the Enter that ends an answer has ended the
+// prompt line, and the message follows on the next; where the input ends
+// without one, the program ends the prompt line itself.
+TEST_P(Interactive, MessageAfterAnAnswerStartsTheNextLine) {
+  const Program& program = GetParam();
+  struct Ending {
+    const char* typed;
+    const char* echoed;
+    const char* error;
+  };
+  const Ending endings[] = {
+      {"abc\r", "abc\r\n", ": price \"abc\" is not a number" HINT},
+      {"\r\r7x\r", "\r\n\r\n7x\r\n", ": price \"7x\" has \"x\" after the number" HINT},
+      {"1.7e308\r", "1.7e308\r\n", ": price \"1.7e308\" is too large to total" HINT},
+      // Ctrl-D, at the start of a line and after white space.
+      {"\x04", "\r\n", ": no price was entered" HINT},
+      {"\r  \x04\x04", "\r\n  \r\n", ": no price was entered" HINT},
+  };
+  std::string banner = program.banner;
+  banner.resize(banner.find('\n'));
+  for (const Ending& ending : endings) {
+    const Conversation conversation = startOnTerminal(program);
+    ASSERT_GE(conversation.pid, 0);
+    const Transcript transcript =
+        converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, ending.typed}});
+    EXPECT_TRUE(transcript.ended) << transcript.screen;
+    EXPECT_EQ(transcript.status, 1);
+    std::string error = program.name + std::string(ending.error);
+    error.replace(error.size() - 1, 1, "\r\n");
+    EXPECT_EQ(transcript.screen, banner + "\r\n\r\n\r\n\r\n" + kItemPrompt + "Putter\r\n" +
+                                     kPricePrompt + ending.echoed + error)
+        << testing::PrintToString(ending.typed);
+  }
+}
+
 // A program whose output cannot be written says so at once, without
 // waiting for answers that nobody could see the prompts for.
 TEST_P(Interactive, FullOutputDeviceStopsBeforeTheFirstRead) {
