@@ -55,22 +55,118 @@ struct Finished {
   int status;  // exit status, or -1 when the process did not exit normally
 };
 
+// What a child that could not set itself up exits with, instead of running
+// the program: each failure its own status, which the parent reports.
+enum SetupFailure {
+  kCannotOpen = 121,
+  kCannotRedirect = 122,
+  kCannotClose = 123,
+  kCannotLimit = 124,
+  kCannotExec = 127,
+};
+
+// The exit status of `pid`, or -1 when it did not exit normally. A child
+// that failed to set itself up fails the test.
 int statusOf(pid_t pid) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
     return -1;
   }
+  switch (WEXITSTATUS(status)) {
+    case kCannotOpen:
+      ADD_FAILURE() << "the child could not open a file for a standard stream";
+      break;
+    case kCannotRedirect:
+      ADD_FAILURE() << "the child could not move a descriptor onto a standard stream";
+      break;
+    case kCannotClose:
+      ADD_FAILURE() << "the child could not close a standard stream";
+      break;
+    case kCannotLimit:
+      ADD_FAILURE() << "the child could not limit its address space";
+      break;
+    case kCannotExec:
+      ADD_FAILURE() << "the child could not start the program";
+      break;
+    default:
+      break;
+  }
   return WEXITSTATUS(status);
 }
 
-[[noreturn]] void exec(const std::string& path, const std::vector<std::string>& args) {
+// Where a child's standard stream comes from: a descriptor of the parent's,
+// a file opened by name, or nowhere (closed).
+struct Stream {
+  int descriptor = -1;
+  const char* file = nullptr;
+  int flags = 0;
+};
+
+Stream descriptor(int fd) { return {fd, nullptr, 0}; }
+Stream file(const char* path, int flags) { return {-1, path, flags}; }
+Stream closed() { return {}; }
+
+struct Launch {
+  Stream in = closed();
+  Stream out = file("/dev/null", O_WRONLY);
+  Stream err = file("/dev/null", O_WRONLY);
+  bool onTerminal = false;  // all three on a new pseudo-terminal instead
+  rlim_t addressSpace = 0;  // a limit on the child's address space, 0 for none
+};
+
+struct Started {
+  pid_t pid;
+  int terminal;  // the terminal's other end, where there is one
+};
+
+// In the child: puts `stream` on `target`, or exits with the failure.
+void place(const Stream& stream, int target) {
+  int fd = stream.descriptor;
+  if (stream.file != nullptr) {
+    fd = open(stream.file, stream.flags | O_CLOEXEC);
+    if (fd < 0) {
+      _exit(kCannotOpen);
+    }
+  }
+  if (fd < 0) {
+    if (close(target) != 0 && errno != EBADF) {
+      _exit(kCannotClose);
+    }
+    return;
+  }
+  // A descriptor already in place keeps its close-on-exec flag through dup2.
+  const bool placed = fd == target ? fcntl(fd, F_SETFD, 0) == 0 : dup2(fd, target) == target;
+  if (!placed) {
+    _exit(kCannotRedirect);
+  }
+}
+
+// Starts the program at `path` with `args` and its standard streams set up
+// as `setup` says. Every test that runs a program starts it here.
+Started start(const std::string& path, const std::vector<std::string>& args, const Launch& setup) {
+  int terminal = -1;
+  const pid_t pid = setup.onTerminal ? forkpty(&terminal, nullptr, nullptr, nullptr) : fork();
+  if (pid != 0) {
+    return {pid, terminal};
+  }
+  if (!setup.onTerminal) {
+    place(setup.in, STDIN_FILENO);
+    place(setup.out, STDOUT_FILENO);
+    place(setup.err, STDERR_FILENO);
+  }
+  if (setup.addressSpace != 0) {
+    const rlimit limit{setup.addressSpace, setup.addressSpace};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+      _exit(kCannotLimit);
+    }
+  }
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const std::string& arg : args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
   execv(path.c_str(), argv.data());
-  _exit(127);
+  _exit(kCannotExec);
 }
 
 // Runs `path` with `input` on its standard input (closed when there is none)
@@ -85,19 +181,13 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
     ADD_FAILURE() << "pipe: " << errno;
     return {{}, {}, -1};
   }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (stdinFile != nullptr) {
-      dup2(open(stdinFile, O_RDONLY | O_CLOEXEC), STDIN_FILENO);
-    } else if (input) {
-      dup2(in[0], STDIN_FILENO);
-    } else {
-      close(STDIN_FILENO);
-    }
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    exec(path, args);
-  }
+  Launch setup;
+  setup.in = stdinFile != nullptr ? file(stdinFile, O_RDONLY)
+             : input              ? descriptor(in[0])
+                                  : closed();
+  setup.out = descriptor(out[1]);
+  setup.err = descriptor(err[1]);
+  const pid_t pid = start(path, args, setup).pid;
   close(in[0]);
   close(out[1]);
   close(err[1]);
@@ -220,23 +310,19 @@ TEST_P(Programs, FailureIsReportedWithoutSummary) {
 TEST_P(Programs, LeavesTheRestOfASharedFile) {
   const Program& program = GetParam();
   char name[] = "/tmp/purchase-input-XXXXXX";
-  const int file = mkstemp(name);
-  ASSERT_GE(file, 0);
+  const int shared = mkstemp(name);
+  ASSERT_GE(shared, 0);
   unlink(name);
   const std::string input = "Putter\n5\nrest\n";
-  ASSERT_EQ(write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  lseek(file, 0, SEEK_SET);
+  ASSERT_EQ(write(shared, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  lseek(shared, 0, SEEK_SET);
 
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(file, STDIN_FILENO);
-    dup2(open("/dev/null", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);
-    exec(program.path, {});
-  }
-  EXPECT_EQ(statusOf(pid), 0);
+  Launch setup;
+  setup.in = descriptor(shared);
+  EXPECT_EQ(statusOf(start(program.path, {}, setup).pid), 0);
   std::string rest(64, '\0');
-  const ssize_t n = read(file, rest.data(), rest.size());
-  close(file);
+  const ssize_t n = read(shared, rest.data(), rest.size());
+  close(shared);
   rest.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   EXPECT_EQ(rest, program.leftOfPutterAt5);
 }
@@ -274,12 +360,10 @@ struct Conversation {
 
 // On a pseudo-terminal, which echoes what is typed as a console does.
 Conversation startOnTerminal(const Program& program) {
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    exec(program.path, {});
-  }
-  return {pid, terminal, terminal};
+  Launch setup;
+  setup.onTerminal = true;
+  const Started started = start(program.path, {}, setup);
+  return {started.pid, started.terminal, started.terminal};
 }
 
 // On pipes, where nothing but the program's own flushing puts a prompt in
@@ -291,13 +375,11 @@ Conversation startOnPipes(const Program& program, const char* stdoutFile = nullp
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
     return {-1, -1, -1};
   }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(stdoutFile != nullptr ? open(stdoutFile, O_WRONLY | O_CLOEXEC) : out[1], STDOUT_FILENO);
-    dup2(out[1], STDERR_FILENO);
-    exec(program.path, {});
-  }
+  Launch setup;
+  setup.in = descriptor(in[0]);
+  setup.out = stdoutFile != nullptr ? file(stdoutFile, O_WRONLY) : descriptor(out[1]);
+  setup.err = descriptor(out[1]);
+  const pid_t pid = start(program.path, {}, setup).pid;
   close(in[0]);
   close(out[1]);
   return {pid, in[1], out[0]};
@@ -497,15 +579,11 @@ TEST_P(Programs, RunningOutOfMemoryIsAnError) {
     int err[2];
     ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const rlimit limit{kLimit, kLimit};
-      setrlimit(RLIMIT_AS, &limit);
-      dup2(in[0], STDIN_FILENO);
-      dup2(open("/dev/null", O_WRONLY | O_CLOEXEC), STDOUT_FILENO);
-      dup2(err[1], STDERR_FILENO);
-      exec(program.path, {});
-    }
+    Launch setup;
+    setup.in = descriptor(in[0]);
+    setup.err = descriptor(err[1]);
+    setup.addressSpace = kLimit;
+    const pid_t pid = start(program.path, {}, setup).pid;
     close(in[0]);
     close(err[1]);
     signal(SIGPIPE, SIG_IGN);
