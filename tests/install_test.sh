@@ -45,13 +45,28 @@ check() {
   grep -q "^$program: price \"abc\" is not a number" "$prefix/err" ||
     fail "$program said: $(cat "$prefix/err")"
 
-  MANWIDTH=80 man --warnings -l "$page" >"$prefix/page" 2>"$prefix/warnings" ||
-    fail "man could not render $page"
-  [[ ! -s $prefix/warnings ]] || fail "$page: $(cat "$prefix/warnings")"
-  grep -q "^ *$program - total one purchase" "$prefix/page" || fail "$page has no NAME line"
+  local width
+  for width in 60 80 120; do
+    MANWIDTH=$width man --warnings -l "$page" >"$prefix/page" 2>"$prefix/warnings" ||
+      fail "man could not render $page"
+    [[ ! -s $prefix/warnings ]] || fail "$page at $width columns: $(cat "$prefix/warnings")"
+    grep -q "^ *$program - total one purchase" "$prefix/page" || fail "$page has no NAME line"
+    # The message that a user may search for stays whole on one line.
+    grep -q "$program: write error" "$prefix/page" ||
+      fail "$page at $width columns splits \"$program: write error\""
+    local wide
+    wide=$(sed -n '/^EXAMPLES/,/^[A-Z]/p' "$prefix/page" | awk 'length($0) > 80')
+    [[ -z $wide ]] || fail "$page at $width columns has an example wider than 80 columns: $wide"
+  done
 }
 
-[[ -f $prefix/share/doc/golf-purchase/copyright ]] || fail "the copyright file was not installed"
+[[ -f $prefix/share/doc/golf-purchase/LICENSE ]] || fail "the license was not installed"
+[[ -f $prefix/share/doc/golf-purchase/changelog ]] || fail "the changelog was not installed"
+# What only one kind of package wants stays in that package.
+extra=$(cd "$prefix" && find . -type f ! -path './bin/*' \
+  ! -path './share/man/man1/*' ! -path './share/doc/golf-purchase/LICENSE' \
+  ! -path './share/doc/golf-purchase/changelog' -print)
+[[ -z $extra ]] || fail "installed beyond the programs, their pages and documents: $extra"
 check kestrum "Welcome to Tuvik's Golf Store and Simple Calculations"
 check quorfin "Welcome to Tuvik's Golf Store Quorfin() Function"
 echo "installed programs and manual pages work"
