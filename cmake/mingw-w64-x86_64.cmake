@@ -1,7 +1,6 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (the posix-threads
 # compilers, which GoogleTest needs), statically linked, and runs what is
-# built under wine, in a wine prefix of the build's own, through the wrapper
-# that runs again a program that wine never started.
+# built under wine, in a wine prefix of the build's own.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -13,6 +12,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    ${CMAKE_CURRENT_LIST_DIR}/../tools/wine_run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine_run.sh
+                                   ${CMAKE_BINARY_DIR}/wine)

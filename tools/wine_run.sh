@@ -1,16 +1,41 @@
 #!/usr/bin/env bash
-# Runs one Windows program under wine for the tests, as the build's
-# emulator. Now and then wine ends a program that it never started: the
-# program writes nothing at all, not even the first line that every program
-# here writes, and wine exits 1, or even 0. Exactly that, and only that, is
-# run once more, with a line saying so; every other run stands as it ran.
+# Runs one Windows program under wine: the emulator of a Windows build.
 #
-#   tools/wine_run.sh PROGRAM [ARGUMENTS...]
+#   tools/wine_run.sh PREFIX PROGRAM [ARGUMENTS...]
 #
-# The line goes to standard error, or to the file named by WINE_RUN_NOTES
-# where standard error is the program's own under test.
+# PREFIX is the build's own wine prefix, made on first use. One wine server
+# is kept running for it from one program to the next, ending 30 seconds
+# after the last: a server that a program started for itself would hold the
+# pipes of whoever waits for the program (ctest) open after it ends.
+#
+# Now and then wine ends a program that it never started: the program
+# writes nothing at all, not even the first line that every program here
+# writes, and wine exits 1, or even 0. Exactly that, and only that, is run
+# once more, with a line saying so; every other run stands as it ran. The
+# line, and the one about a new prefix, go to standard error, or to the file
+# named by WINE_RUN_NOTES where standard error is under test.
 set -uo pipefail
-(($# >= 1)) || { echo "usage: $0 PROGRAM [ARGUMENTS...]" >&2; exit 2; }
+(($# >= 2)) || { echo "usage: $0 PREFIX PROGRAM [ARGUMENTS...]" >&2; exit 2; }
+command -v wine >/dev/null || { echo "$0: wine is needed (Debian: apt-get install wine wine64)" >&2; exit 2; }
+# No .NET or HTML engine to offer to install: the programs need neither.
+export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+shift
+
+note() { echo "wine_run: $*" >>"${WINE_RUN_NOTES:-/dev/stderr}"; }
+
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [[ ! -f $WINEPREFIX/system.reg ]]; then
+      note "creating the wine prefix $WINEPREFIX"
+      wineboot --init </dev/null >/dev/null 2>&1
+      wineserver -w
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+# Starts the server, or leaves the one running as it is.
+wineserver -p30 </dev/null >/dev/null 2>&1 || true
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,8 +51,7 @@ for attempt in 1 2; do
   if [[ -s $work/out || -s $work/err ]] || ((attempt == 2)); then
     break
   fi
-  echo "wine_run: $1 wrote nothing and exited $status, so wine never started it; running it again" \
-    >>"${WINE_RUN_NOTES:-/dev/stderr}"
+  note "$1 wrote nothing and exited $status, so wine never started it; running it again"
 done
 cat "$work/out"
 cat "$work/err" >&2
