@@ -536,11 +536,16 @@ TEST_P(Interactive, MessageAfterAnAnswerStartsTheNextLine) {
         converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, ending.typed}});
     EXPECT_TRUE(transcript.ended) << transcript.screen;
     EXPECT_EQ(transcript.status, 1);
-    std::string error = program.name + std::string(ending.error);
-    error.replace(error.size() - 1, 1, "\r\n");
-    EXPECT_EQ(transcript.screen, banner + "\r\n\r\n\r\n\r\n" + kItemPrompt + "Putter\r\n" +
-                                     kPricePrompt + ending.echoed + error)
-        << testing::PrintToString(ending.typed);
+    std::string expected = banner;
+    expected += "\r\n\r\n\r\n\r\n";
+    expected += kItemPrompt;
+    expected += "Putter\r\n";
+    expected += kPricePrompt;
+    expected += ending.echoed;
+    expected += program.name;
+    expected += ending.error;
+    expected.replace(expected.size() - 1, 1, "\r\n");
+    EXPECT_EQ(transcript.screen, expected) << testing::PrintToString(ending.typed);
   }
 }
 
