@@ -19,7 +19,7 @@ emulator=("$@")
 # What the emulator says of its own goes to this script's output, apart
 # from the programs' standard error under test.
 exec 3>&1
-export WINE_RUN_NOTES=/dev/fd/3
+export WINE_RUN_NOTES_FD=3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -12,8 +12,9 @@
 # writes nothing at all, not even the first line that every program here
 # writes, and wine exits 1, or even 0. Exactly that, and only that, is run
 # once more, with a line saying so; every other run stands as it ran. The
-# line, and the one about a new prefix, go to standard error, or to the file
-# named by WINE_RUN_NOTES where standard error is under test.
+# line, and the one about a new prefix, go to standard error, or to the open
+# descriptor numbered by WINE_RUN_NOTES_FD where standard error is under
+# test.
 set -uo pipefail
 (($# >= 2)) || { echo "usage: $0 PREFIX PROGRAM [ARGUMENTS...]" >&2; exit 2; }
 command -v wine >/dev/null || { echo "$0: wine is needed (Debian: apt-get install wine wine64)" >&2; exit 2; }
@@ -21,7 +22,7 @@ command -v wine >/dev/null || { echo "$0: wine is needed (Debian: apt-get instal
 export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 shift
 
-note() { echo "wine_run: $*" >>"${WINE_RUN_NOTES:-/dev/stderr}"; }
+note() { echo "wine_run: $*" >&"${WINE_RUN_NOTES_FD:-2}"; }
 
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
