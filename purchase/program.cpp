@@ -1,6 +1,6 @@
 // What a program adds to the dialogue: its exit status, its one-line error
-// message, and standard input read so that a read error is not mistaken for
-// the end of the input.
+// message, standard input read so that a read error is not mistaken for the
+// end of the input, and whether its terminal echoes what the user types.
 #include <cerrno>
 #include <cstdio>
 #include <istream>
