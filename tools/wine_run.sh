@@ -8,9 +8,12 @@
 # after the last: a server that a program started for itself would hold the
 # pipes of whoever waits for the program (ctest) open after it ends.
 #
-# Now and then wine ends a program that it never started: the program
-# writes nothing at all, not even the first line that every program here
-# writes, and wine exits 1, or even 0. Exactly that, and only that, is run
+# Now and then wine ends a program that it never started: its loader finds
+# the fixed address of the shared user data (0x7ffe0000) taken in an address
+# space laid out at random, and exits 1 with an error that WINEDEBUG=-all
+# keeps quiet. The program then writes nothing at all, not even the first
+# line that every program here writes. Exactly that, a run that wrote no
+# byte on either stream, whatever its exit status, and only that, is run
 # once more, with a line saying so; every other run stands as it ran. The
 # line, and the one about a new prefix, go to standard error, or to the open
 # descriptor numbered by WINE_RUN_NOTES_FD where standard error is under
