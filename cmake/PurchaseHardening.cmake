@@ -1,14 +1,12 @@
-# purchase_harden(TARGET): the stack protector and _FORTIFY_SOURCE, as the
-# platform's own programs are built, on an interface target. Each is added
-# only where neither the flags in use nor the compiler's own defaults set it
-# already, so that a distribution's choice (such as _FORTIFY_SOURCE=3) stands.
+# purchase_harden(TARGET FLAGS): the stack protector and _FORTIFY_SOURCE, as
+# the platform's own programs are built, on an interface target. Each is
+# added only where neither FLAGS, the compile flags in use, nor the
+# compiler's own defaults set it already, so that a distribution's choice
+# (such as _FORTIFY_SOURCE=3) stands.
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
 
-function(purchase_harden target)
-  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
-  set(flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${CMAKE_CPPFLAGS}")
-
+function(purchase_harden target flags)
   # Ubuntu's gcc, for one, protects the stack and fortifies optimized code
   # unless told otherwise.
   set(CMAKE_REQUIRED_QUIET ON)
