@@ -65,6 +65,18 @@ enum SetupFailure {
   kCannotExec = 127,
 };
 
+// What each of those failures means.
+const struct {
+  int status;
+  const char* what;
+} kSetupFailures[] = {
+    {kCannotOpen, "open a file for a standard stream"},
+    {kCannotRedirect, "move a descriptor onto a standard stream"},
+    {kCannotClose, "close a standard stream"},
+    {kCannotLimit, "limit its address space"},
+    {kCannotExec, "start the program"},
+};
+
 // The exit status of `pid`, or -1 when it did not exit normally. A child
 // that failed to set itself up fails the test.
 int statusOf(pid_t pid) {
@@ -72,24 +84,10 @@ int statusOf(pid_t pid) {
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
     return -1;
   }
-  switch (WEXITSTATUS(status)) {
-    case kCannotOpen:
-      ADD_FAILURE() << "the child could not open a file for a standard stream";
-      break;
-    case kCannotRedirect:
-      ADD_FAILURE() << "the child could not move a descriptor onto a standard stream";
-      break;
-    case kCannotClose:
-      ADD_FAILURE() << "the child could not close a standard stream";
-      break;
-    case kCannotLimit:
-      ADD_FAILURE() << "the child could not limit its address space";
-      break;
-    case kCannotExec:
-      ADD_FAILURE() << "the child could not start the program";
-      break;
-    default:
-      break;
+  for (const auto& failure : kSetupFailures) {
+    if (WEXITSTATUS(status) == failure.status) {
+      ADD_FAILURE() << "the child could not " << failure.what;
+    }
   }
   return WEXITSTATUS(status);
 }
@@ -445,6 +443,18 @@ Transcript converse(const Conversation& conversation, const std::vector<Answer>&
   return transcript;
 }
 
+// The banner's words, as the first line of a screen.
+std::string bannerLine(const Program& program) {
+  const std::string banner = program.banner;
+  return banner.substr(0, banner.find('\n'));
+}
+
+// What a terminal shows up to the item prompt: the banner's line and three
+// empty ones, each line feed shown as CR LF, then the prompt.
+std::string terminalOpening(const Program& program) {
+  return bannerLine(program) + "\r\n\r\n\r\n\r\n" + kItemPrompt;
+}
+
 class Interactive : public testing::TestWithParam<Program> {};
 
 TEST_P(Interactive, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
@@ -458,9 +468,7 @@ TEST_P(Interactive, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
   EXPECT_EQ(transcript.status, 0);
 
   // The terminal echoes what is typed and shows each line feed as CR LF.
-  std::string banner = program.banner;
-  banner.resize(banner.find('\n'));
-  const std::vector<std::string> lines{banner,
+  const std::vector<std::string> lines{bannerLine(program),
                                        "",
                                        "",
                                        "",
@@ -503,9 +511,7 @@ TEST_P(Interactive, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
   const Transcript transcript = converse(conversation, {{kItemPrompt, "\x04"}});
   EXPECT_TRUE(transcript.ended) << transcript.screen;
   EXPECT_EQ(transcript.status, 1);
-  std::string banner = program.banner;
-  banner.resize(banner.find('\n'));
-  EXPECT_EQ(transcript.screen, banner + "\r\n\r\n\r\n\r\n" + kItemPrompt + "\r\n" + program.name +
+  EXPECT_EQ(transcript.screen, terminalOpening(program) + "\r\n" + program.name +
                                    ": input ended before the item name\r\n");
 }
 
@@ -527,8 +533,6 @@ TEST_P(Interactive, MessageAfterAnAnswerStartsTheNextLine) {
       {"\x04", "\r\n", ": no price was entered" HINT},
       {"\r  \x04\x04", "\r\n  \r\n", ": no price was entered" HINT},
   };
-  std::string banner = program.banner;
-  banner.resize(banner.find('\n'));
   for (const Ending& ending : endings) {
     const Conversation conversation = startOnTerminal(program);
     ASSERT_GE(conversation.pid, 0);
@@ -536,9 +540,7 @@ TEST_P(Interactive, MessageAfterAnAnswerStartsTheNextLine) {
         converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, ending.typed}});
     EXPECT_TRUE(transcript.ended) << transcript.screen;
     EXPECT_EQ(transcript.status, 1);
-    std::string expected = banner;
-    expected += "\r\n\r\n\r\n\r\n";
-    expected += kItemPrompt;
+    std::string expected = terminalOpening(program);
     expected += "Putter\r\n";
     expected += kPricePrompt;
     expected += ending.echoed;
