@@ -1,26 +1,65 @@
 #!/usr/bin/env bash
-# Checks that each Linux program is hardened as the platform's own programs
-# are: position independent, with its relocation tables read-only once
-# resolved (full RELRO, bind-now), and built with the stack protector.
+# Checks that the programs are hardened as the platform's own programs are,
+# by what the project itself compiled and linked:
+#  - each compile command of the project's own sources carries the hardening
+#    options that the build chose (stack protector, stack clash protection,
+#    control flow protection on x86): the compiled code does not show the
+#    last two where no function has a large stack frame;
+#  - the project's object code calls the stack protector's failure handler,
+#    which code built with -fno-stack-protector never does (the C library's
+#    own copy in a static program does not count);
+#  - a PIE, dynamic or static, is position independent and bound at start;
+#    every program has its relocation tables read-only once resolved.
 #
-#   tests/hardening_test.sh READELF PROGRAM...
+#   tests/hardening_test.sh READELF LINKING COMPILE_COMMANDS "OPTIONS" OBJECTS -- PROGRAM...
+#
+# LINKING is dynamic, static-pie or static; COMPILE_COMMANDS is the build's
+# compile_commands.json, or - where it has none; OBJECTS are the project's
+# object files or static libraries.
 set -u
 export LC_ALL=C
-readelf=$1
+(($# >= 6)) || { echo "usage: $0 READELF LINKING COMPILE_COMMANDS OPTIONS OBJECTS... -- PROGRAM..." >&2; exit 2; }
+readelf=$1 linking=$2 commands=$3
+read -r -a options <<<"$4"
+shift 4
+objects=()
+while (($# > 0)) && [[ $1 != -- ]]; do
+  objects+=("$1")
+  shift
+done
 shift
 failures=0
 fail() {
   echo "FAIL $*"
   ((++failures))
 }
+
+if [[ $commands == - ]]; then
+  echo "no compile commands to read: their options are not checked"
+else
+  compiled=0
+  while IFS= read -r command; do
+    ((++compiled))
+    for option in "${options[@]}"; do
+      [[ " $command " == *" $option "* ]] || fail "compiled without $option: $command"
+    done
+  done < <(grep -E '"command": .*/(purchase|programs)/[^ "]*\.cpp"' "$commands")
+  ((compiled > 0)) || fail "no compile command of the project's sources in $commands"
+fi
+
+for object in "${objects[@]}"; do
+  "$readelf" -sW "$object" | grep -q ' UND __stack_chk_fail' ||
+    fail "$(basename "$object") was compiled without the stack protector"
+done
+
 for program in "$@"; do
   name=$(basename "$program")
-  "$readelf" -hW "$program" | grep -q 'Type: *DYN' || fail "$name is not position independent"
+  if [[ $linking != static ]]; then
+    "$readelf" -hW "$program" | grep -q 'Type: *DYN' || fail "$name is not position independent"
+    "$readelf" -dW "$program" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' ||
+      fail "$name does not bind at start (no BIND_NOW)"
+  fi
   "$readelf" -lW "$program" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
-  "$readelf" -dW "$program" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' ||
-    fail "$name does not bind at start (no BIND_NOW)"
-  "$readelf" -sW "$program" | grep -q '__stack_chk_fail' ||
-    fail "$name was built without the stack protector"
 done
 ((failures == 0)) || exit 1
-echo "hardened: $*"
+echo "hardened ($linking): $*"

@@ -455,9 +455,11 @@ std::string terminalOpening(const Program& program) {
   return bannerLine(program) + "\r\n\r\n\r\n\r\n" + kItemPrompt;
 }
 
+// Tests on a pseudo-terminal, and those on pipes that play a user.
+class Terminal : public testing::TestWithParam<Program> {};
 class Interactive : public testing::TestWithParam<Program> {};
 
-TEST_P(Interactive, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
+TEST_P(Terminal, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
   const Program& program = GetParam();
   const Conversation conversation = startOnTerminal(program);
   ASSERT_GE(conversation.pid, 0);
@@ -503,7 +505,7 @@ TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
   EXPECT_EQ(transcript.screen, putterAt5(program));
 }
 
-TEST_P(Interactive, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
+TEST_P(Terminal, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
   const Program& program = GetParam();
   const Conversation conversation = startOnTerminal(program);
   ASSERT_GE(conversation.pid, 0);
@@ -518,7 +520,7 @@ TEST_P(Interactive, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
 // At a terminal the echo of the Enter that ends an answer has ended the
 // prompt line, and the message follows on the next; where the input ends
 // without one, the program ends the prompt line itself.
-TEST_P(Interactive, MessageAfterAnAnswerStartsTheNextLine) {
+TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
   const Program& program = GetParam();
   struct Ending {
     const char* typed;
@@ -573,8 +575,11 @@ TEST_P(Interactive, FullOutputDeviceStopsBeforeTheFirstRead) {
 #define UNDER_ADDRESS_SANITIZER
 #endif
 
+// Tests under limits on the resources of the process.
+class Limits : public testing::TestWithParam<Program> {};
+
 // A line too long for the memory that the program may have.
-TEST_P(Programs, RunningOutOfMemoryIsAnError) {
+TEST_P(Limits, RunningOutOfMemoryIsAnError) {
 #ifdef UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
 #endif
@@ -614,7 +619,9 @@ TEST_P(Programs, RunningOutOfMemoryIsAnError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms),
-                         [](const auto& info) { return std::string(info.param.name); });
+const auto kProgramName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Both, Terminal, testing::ValuesIn(kPrograms), kProgramName);
+INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms), kProgramName);
+INSTANTIATE_TEST_SUITE_P(Both, Limits, testing::ValuesIn(kPrograms), kProgramName);
 
 }  // namespace

@@ -1,0 +1,51 @@
+# purchase_library_checks(TARGET): the standard library's own checks of
+# bounds and preconditions (an index past the end of a string_view, say),
+# on an interface target, for Debug builds and, where PURCHASE_LIBRARY_CHECKS
+# is on as the test builds have it, for every build type:
+# _GLIBCXX_ASSERTIONS with libstdc++, and with libc++ the switch that its
+# version honours (_LIBCPP_DEBUG=0 before 15, _LIBCPP_ENABLE_ASSERTIONS up to
+# 17, the hardening mode after). A Release build is otherwise left to the
+# flags of whoever builds it.
+include_guard(GLOBAL)
+include(CheckCXXSourceCompiles)
+
+option(PURCHASE_LIBRARY_CHECKS "Turn on the standard library's own checks in every build type" OFF)
+
+function(purchase_library_checks target)
+  set(CMAKE_REQUIRED_QUIET ON)
+  foreach(test IN ITEMS "" "&& _LIBCPP_VERSION < 15000" "&& _LIBCPP_VERSION < 180000")
+    string(MAKE_C_IDENTIFIER "PURCHASE_LIBCXX${test}" result)
+    check_cxx_source_compiles("
+#include <cstddef>
+#if !(defined(_LIBCPP_VERSION) ${test})
+#error no
+#endif
+int main() { return 0; }
+" ${result})
+    if(${result})
+      list(APPEND found ON)
+    else()
+      list(APPEND found OFF)
+    endif()
+  endforeach()
+  unset(CMAKE_REQUIRED_QUIET)
+  list(GET found 0 libcxx)
+  list(GET found 1 before15)
+  list(GET found 2 before18)
+
+  if(before15)
+    set(check _LIBCPP_DEBUG=0)
+  elseif(before18)
+    set(check _LIBCPP_ENABLE_ASSERTIONS=1)
+  elseif(libcxx)
+    set(check _LIBCPP_HARDENING_MODE=_LIBCPP_HARDENING_MODE_EXTENSIVE)
+  else()
+    set(check _GLIBCXX_ASSERTIONS)
+  endif()
+  if(PURCHASE_LIBRARY_CHECKS)
+    message(STATUS "Standard library checks: ${check}")
+    target_compile_definitions(${target} INTERFACE ${check})
+  else()
+    target_compile_definitions(${target} INTERFACE $<$<CONFIG:Debug>:${check}>)
+  endif()
+endfunction()
