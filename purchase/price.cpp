@@ -5,6 +5,8 @@
 // has taken is left to from_chars, which is exact and ignores the locale.
 #include "price.h"
 
+#include "rounding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -109,6 +111,7 @@ NumberReading readNumber(std::string_view text) {
   const std::string_view digits = text.substr(0, number.length);
   const std::size_t sign = text.front() == '+' ? 1 : 0;
   double value = 0;
+  const DoubleRounding rounding;
   const auto result = from_chars(digits.data() + sign, digits.data() + digits.size(), value);
   // At the ends of the range the libraries answer differently: an error
   // with the value untouched, or an infinity or a zero. The number as

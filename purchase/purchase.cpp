@@ -2,6 +2,7 @@
 
 #include "price.h"
 #include "quote.h"
+#include "rounding.h"
 
 #include <cerrno>
 #include <cmath>
@@ -196,8 +197,9 @@ Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, 
   }
   price = entry.value;
 
-  salesTax = price * taxRate;
-  totalPurchase = price + salesTax;
+  const Totals totals = totalled(price, taxRate);
+  salesTax = totals.salesTax;
+  totalPurchase = totals.totalPurchase;
   // Close to the top of the double range the total overflows to infinity.
   if (std::isinf(totalPurchase)) {
     return stopped(out, promptOpen, badPrice(entry.text, "is too large to total"));

@@ -145,6 +145,23 @@ INSTANTIATE_TEST_SUITE_P(BothSettings, Purchases,
                                           testing::Values(kDiscarding, kKeeping)),
                          withSetting<Purchase>);
 
+// Prices whose exact total lies halfway between two cents, so that the
+// printed cent shows how the total was rounded: once, to a double, as IEEE
+// arithmetic does, and not twice, as the x87 unit of 32-bit x86 would.
+const Purchase kHalfCentTotals[] = {
+    {"UnderADollar", "Tee\n0.875\n", "Tee", "0.88", "0.07", "0.95"},
+    {"Fifties", "Bag\n52.875\n", "Bag", "52.88", "4.23", "57.11"},
+    {"ThreeDecimals", "Bag\n59.125\n", "Bag", "59.12", "4.73", "63.86"},
+    {"FourDecimals", "Set\n427.1875\n", "Set", "427.19", "34.18", "461.36"},
+    {"FourDecimalsAgain", "Set\n596.8125\n", "Set", "596.81", "47.74", "644.56"},
+    {"Thousands", "Cart\n1537.5625\n", "Cart", "1537.56", "123.01", "1660.57"},
+};
+
+INSTANTIATE_TEST_SUITE_P(HalfCentTotals, Purchases,
+                         testing::Combine(testing::ValuesIn(kHalfCentTotals),
+                                          testing::Values(kDiscarding, kKeeping)),
+                         withSetting<Purchase>);
+
 struct BadPrice {
   const char* name;
   const char* input;

@@ -40,6 +40,9 @@ const Number kNumbers[] = {
     // Every digit of the text reaches the conversion, however many.
     {"HalfwayToEven", "9007199254740993", 16, true, 9007199254740992.0},
     {"PastHalfwayFarOut", kPastHalfway, kPastHalfway.size(), true, 9007199254740994.0},
+    // Digits times a power of ten, each exact as a double: one product, to
+    // be rounded once.
+    {"ExactDigitsTimesAPower", "5574450578763844e9", 18, true, 5574450578763844e9},
     {"ManyDigitsTimesTinyPower", kManyZerosBelowOne, kManyZerosBelowOne.size(), true, 1},
     // The ends of the double range: subnormals are taken, and what lies
     // closer to zero than they do is a zero of the number's sign.
