@@ -3,7 +3,9 @@
 // end of the input, and whether its terminal echoes what the user types.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <streambuf>
 #include <system_error>
@@ -67,6 +69,47 @@ bool echoedOnStandardOutput(std::FILE* in) {
 #endif
 }
 
+// Running out of memory, wherever it happens. The first time, a block set
+// aside at the start is given back and std::bad_alloc thrown, which the
+// dialogue reports as it reports any failure: the C++ runtime needs some
+// memory to throw it, and may have had none to set aside for that at start.
+// After that, or with nothing set aside, the one line is written straight
+// to standard error, needing no memory, and the program exits.
+class OutOfMemory {
+ public:
+  explicit OutOfMemory(std::string_view programName) {
+    programName_ = programName;
+    reserve_ = std::malloc(kReserve);
+    previous_ = std::set_new_handler(handle);
+  }
+  OutOfMemory(const OutOfMemory&) = delete;
+  OutOfMemory& operator=(const OutOfMemory&) = delete;
+  ~OutOfMemory() {
+    std::set_new_handler(previous_);
+    std::free(reserve_);
+    reserve_ = nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kReserve = 16 * 1024;
+
+  static void handle() {
+    if (reserve_ != nullptr) {
+      std::free(reserve_);
+      reserve_ = nullptr;
+      throw std::bad_alloc();
+    }
+    static constexpr char kMessage[] = ": memory exhausted\n";
+    std::fwrite(programName_.data(), 1, programName_.size(), stderr);
+    std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
+    std::_Exit(1);
+  }
+
+  static inline std::string_view programName_;
+  static inline void* reserve_ = nullptr;
+  std::new_handler previous_;
+};
+
 int exitStatus(std::string_view programName, const Outcome& outcome, std::ostream& err) {
   if (!outcome.error) {
     return 0;
@@ -84,6 +127,7 @@ int runProgram(std::string_view programName, const Settings& settings, std::istr
 
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
                std::ostream& out, std::ostream& err) {
+  const OutOfMemory outOfMemory(programName);
   FileInput buffer(in);
   std::istream input(&buffer);
   input.tie(&out);

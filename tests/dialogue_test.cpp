@@ -124,6 +124,7 @@ const Purchase kPurchases[] = {
     {"WhiteSpaceAfterThePrice", "Bag\n80 \t\r\n", "Bag", "80.00", "6.40", "86.40"},
     // A carriage return ends the item line only right before its line feed.
     {"DosLineEnds", "Bag\r\n80\r\n", "Bag", "80.00", "6.40", "86.40"},
+    {"OnlyACarriageReturnInTheItem", "\r\n5\n", "", "5.00", "0.40", "5.40"},
     {"CarriageReturnsInTheItem", "B\rag\r\r\n80\n", "B\rag\r", "80.00", "6.40", "86.40"},
     // Input that ends without a final line feed.
     {"NoFinalLineFeed", "Bag\n80", "Bag", "80.00", "6.40", "86.40"},

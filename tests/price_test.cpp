@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +25,10 @@ std::string zeros(std::size_t count) { return std::string(count, '0'); }
 
 const std::string kPastHalfway = "9007199254740993." + zeros(900) + "1";
 const std::string kManyZerosBelowOne = "1" + zeros(900) + "e-900";
+// The range is decided by the number as written, whatever its form.
+const std::string kLongMantissaSmallPower = "1" + zeros(700) + "e-300";
+const std::string kTinyWithoutExponent = "0." + zeros(330) + "1";
+const std::string kZerosBeforeATinyNumber = zeros(500) + "1e-400";
 
 const Number kNumbers[] = {
     {"Whole", "5", 1, true, 5},
@@ -54,6 +59,12 @@ const Number kNumbers[] = {
     {"NegativeUnderflow", "-1e-400", 7, true, -0.0},
     {"UnderflowWrittenLarge", "0.000001e-400", 13, true, 0},
     {"ZeroTimesHugePower", "0e99999999999999999999", 22, true, 0},
+    {"TinyWithoutExponent", kTinyWithoutExponent, kTinyWithoutExponent.size(), true, 0},
+    {"LeadingZerosInRange", "0001e308", 8, true, 1e308},
+    {"LeadingZerosBeforeATinyNumber", kZerosBeforeATinyNumber, kZerosBeforeATinyNumber.size(), true,
+     0},
+    {"LeadingZerosOutOfRange", "00010e308", 9, false, 0},
+    {"LongMantissaSmallPower", kLongMantissaSmallPower, kLongMantissaSmallPower.size(), false, 0},
     {"JustPastLargest", "1.7976931348623159e308", 22, false, 0},
     {"Overflow", "1e400", 5, false, 0},
     {"NegativeOverflow", "-1e400", 6, false, 0},
@@ -99,6 +110,14 @@ TEST_P(Numbers, ReadAsTheNearestDouble) {
     // The sign of a zero counts too.
     EXPECT_EQ(std::signbit(reading.value), std::signbit(c.value));
   }
+}
+
+// The number ends where the view ends, though the bytes go on past it.
+TEST(ReadNumber, StopsAtTheEndOfItsView) {
+  const purchase::NumberReading reading = purchase::readNumber(std::string_view("12345", 2));
+  EXPECT_EQ(reading.length, 2U);
+  EXPECT_TRUE(reading.inRange);
+  EXPECT_EQ(reading.value, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Numbers, testing::ValuesIn(kNumbers),

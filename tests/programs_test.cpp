@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,7 +63,8 @@ enum SetupFailure {
   kCannotRedirect = 122,
   kCannotClose = 123,
   kCannotLimit = 124,
-  kCannotExec = 127,
+  kCannotExec = 120,  // not 127, which the dynamic loader exits with
+  kCannotSetTerminal = 125,
 };
 
 // What each of those failures means.
@@ -73,7 +75,8 @@ const struct {
     {kCannotOpen, "open a file for a standard stream"},
     {kCannotRedirect, "move a descriptor onto a standard stream"},
     {kCannotClose, "close a standard stream"},
-    {kCannotLimit, "limit its address space"},
+    {kCannotLimit, "limit its resources"},
+    {kCannotSetTerminal, "turn off its terminal's echo"},
     {kCannotExec, "start the program"},
 };
 
@@ -108,8 +111,11 @@ struct Launch {
   Stream in = closed();
   Stream out = file("/dev/null", O_WRONLY);
   Stream err = file("/dev/null", O_WRONLY);
-  bool onTerminal = false;  // all three on a new pseudo-terminal instead
-  rlim_t addressSpace = 0;  // a limit on the child's address space, 0 for none
+  bool onTerminal = false;             // all three on a new pseudo-terminal instead,
+  bool echo = true;                    // which echoes what is typed, or not,
+  std::optional<Stream> outElsewhere;  // but standard output here, where set
+  int resource = RLIMIT_AS;            // a resource of the child's to limit
+  rlim_t limit = 0;                    // its limit, 0 for none
 };
 
 struct Started {
@@ -151,10 +157,20 @@ Started start(const std::string& path, const std::vector<std::string>& args, con
     place(setup.in, STDIN_FILENO);
     place(setup.out, STDOUT_FILENO);
     place(setup.err, STDERR_FILENO);
+  } else {
+    termios modes{};
+    if (!setup.echo &&
+        (tcgetattr(STDIN_FILENO, &modes) != 0 || (modes.c_lflag &= ~static_cast<tcflag_t>(ECHO),
+                                                  tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0))) {
+      _exit(kCannotSetTerminal);
+    }
+    if (setup.outElsewhere) {
+      place(*setup.outElsewhere, STDOUT_FILENO);
+    }
   }
-  if (setup.addressSpace != 0) {
-    const rlimit limit{setup.addressSpace, setup.addressSpace};
-    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+  if (setup.limit != 0) {
+    const rlimit limit{setup.limit, setup.limit};
+    if (setrlimit(setup.resource, &limit) != 0) {
       _exit(kCannotLimit);
     }
   }
@@ -169,9 +185,11 @@ Started start(const std::string& path, const std::vector<std::string>& args, con
 
 // Runs `path` with `input` on its standard input (closed when there is none)
 // and collects both of its outputs. With `stdinFile` set, standard input
-// is that file instead.
+// is that file instead; with `limit` set, the child's `resource` is limited
+// to it.
 Finished runProcess(const std::string& path, const std::vector<std::string>& args,
-                    const std::optional<std::string>& input, const char* stdinFile = nullptr) {
+                    const std::optional<std::string>& input, const char* stdinFile = nullptr,
+                    int resource = RLIMIT_AS, rlim_t limit = 0) {
   int in[2];
   int out[2];
   int err[2];
@@ -185,6 +203,8 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
                                   : closed();
   setup.out = descriptor(out[1]);
   setup.err = descriptor(err[1]);
+  setup.resource = resource;
+  setup.limit = limit;
   const pid_t pid = start(path, args, setup).pid;
   close(in[0]);
   close(out[1]);
@@ -279,6 +299,7 @@ struct Failure {
 };
 
 #define HINT "; a price is a number such as 5 or 12.99\n"
+#define HINT_CRLF "; a price is a number such as 5 or 12.99\r\n"
 
 const Failure kFailures[] = {
     {"Putter\nabc\n", nullptr, true, " price \"abc\" is not a number" HINT},
@@ -357,9 +378,14 @@ struct Conversation {
 };
 
 // On a pseudo-terminal, which echoes what is typed as a console does.
-Conversation startOnTerminal(const Program& program) {
+// With `echo` off, as after `stty -echo`, what is typed is not shown; with
+// `outElsewhere` set, standard output is there instead of on the terminal.
+Conversation startOnTerminal(const Program& program, bool echo = true,
+                             std::optional<Stream> outElsewhere = std::nullopt) {
   Launch setup;
   setup.onTerminal = true;
+  setup.echo = echo;
+  setup.outElsewhere = outElsewhere;
   const Started started = start(program.path, {}, setup);
   return {started.pid, started.terminal, started.terminal};
 }
@@ -534,6 +560,8 @@ TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
       // Ctrl-D, at the start of a line and after white space.
       {"\x04", "\r\n", ": no price was entered" HINT},
       {"\r  \x04\x04", "\r\n  \r\n", ": no price was entered" HINT},
+      // Enter, then Ctrl-D on the empty line: the Enter ended the line.
+      {"\r\x04", "\r\n", ": no price was entered" HINT},
   };
   for (const Ending& ending : endings) {
     const Conversation conversation = startOnTerminal(program);
@@ -551,6 +579,73 @@ TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
     expected.replace(expected.size() - 1, 1, "\r\n");
     EXPECT_EQ(transcript.screen, expected) << testing::PrintToString(ending.typed);
   }
+}
+
+// Where the terminal does not echo the Enter that ends an answer, as after
+// `stty -echo`, the program ends the prompt line itself.
+TEST_P(Terminal, WithoutEchoTheProgramEndsThePromptLine) {
+  const Program& program = GetParam();
+  const Conversation conversation = startOnTerminal(program, /*echo=*/false);
+  ASSERT_GE(conversation.pid, 0);
+  const Transcript transcript =
+      converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "abc\r"}});
+  EXPECT_TRUE(transcript.ended) << transcript.screen;
+  EXPECT_EQ(transcript.status, 1);
+  EXPECT_EQ(transcript.screen, terminalOpening(program) + kPricePrompt + "\r\n" + program.name +
+                                   ": price \"abc\" is not a number" HINT_CRLF);
+}
+
+// Reads what `fd` holds from its start.
+std::string contentsOf(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+// With the answers typed at a terminal and standard output elsewhere, as in
+// `kestrum > log.txt`, the echo is not in the output, and the program ends
+// the prompt line there.
+TEST_P(Terminal, OutputElsewhereHasItsPromptLineEnded) {
+  const Program& program = GetParam();
+  char name[] = "/tmp/purchase-output-XXXXXX";
+  const int output = mkstemp(name);
+  ASSERT_GE(output, 0);
+  unlink(name);
+  // Nothing is shown on the terminal to wait for: the answers are typed at once.
+  const Transcript transcript =
+      converse(startOnTerminal(program, true, descriptor(output)), {{"", "Putter\rabc\r"}});
+  EXPECT_EQ(transcript.status, 1);
+  EXPECT_EQ(transcript.screen, std::string("Putter\r\nabc\r\n") + program.name +
+                                   ": price \"abc\" is not a number" HINT_CRLF);
+  EXPECT_EQ(contentsOf(output), std::string(program.banner) + "\n\n" + kPrompts + "\n");
+  close(output);
+}
+
+// Input typed at one terminal and output shown on another: the echo is on
+// the first, so the program ends the prompt line on the second.
+TEST_P(Terminal, OutputOnAnotherTerminalHasItsPromptLineEnded) {
+  const Program& program = GetParam();
+  int other = -1;
+  int otherSide = -1;
+  ASSERT_EQ(openpty(&other, &otherSide, nullptr, nullptr, nullptr), 0);
+  const Conversation conversation = startOnTerminal(program, true, descriptor(otherSide));
+  close(otherSide);
+  const Transcript transcript = converse(conversation, {{"", "Putter\rabc\r"}});
+  EXPECT_EQ(transcript.status, 1);
+  EXPECT_EQ(transcript.screen, std::string("Putter\r\nabc\r\n") + program.name +
+                                   ": price \"abc\" is not a number" HINT_CRLF);
+  // The other terminal shows each line feed as CR LF too.
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = read(other, buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(other);
+  EXPECT_EQ(shown, terminalOpening(program) + kPricePrompt + "\r\n");
 }
 
 // A program whose output cannot be written says so at once, without
@@ -594,7 +689,7 @@ TEST_P(Limits, RunningOutOfMemoryIsAnError) {
     Launch setup;
     setup.in = descriptor(in[0]);
     setup.err = descriptor(err[1]);
-    setup.addressSpace = kLimit;
+    setup.limit = kLimit;
     const pid_t pid = start(program.path, {}, setup).pid;
     close(in[0]);
     close(err[1]);
@@ -620,6 +715,42 @@ TEST_P(Limits, RunningOutOfMemoryIsAnError) {
 }
 
 const auto kProgramName = [](const auto& info) { return std::string(info.param.name); };
+// With memory so short that the C++ runtime cannot set aside its reserve
+// for throwing exceptions, and then less and less, a run either completes
+// the purchase, or says that memory ran out in one line and exits 1, or is
+// never started by the dynamic loader; never a signal or half a summary.
+// Where the limit falls between these differs from one standard library,
+// and one machine, to the next, so a range of limits is swept.
+TEST_P(Limits, ShortOfMemoryAnywhereEndsInOneLine) {
+#ifdef UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on data";
+#endif
+#ifndef PURCHASE_DYNAMICALLY_LINKED
+  // A static program's C library cannot start at all under such limits:
+  // no line of the program's runs.
+  GTEST_SKIP() << "the programs are linked statically";
+#endif
+  const Program& program = GetParam();
+  int completed = 0;
+  for (rlim_t kib = 192; kib <= 448; kib += 8) {
+    const Finished finished =
+        runProcess(program.path, {}, "Putter\n5\n", nullptr, RLIMIT_DATA, kib << 10);
+    const std::string limit = "under " + std::to_string(kib) + " KiB";
+    if (finished.status == 0) {
+      ++completed;
+      EXPECT_EQ(finished.out, putterAt5(program)) << limit;
+      EXPECT_EQ(finished.err, "") << limit;
+    } else if (finished.status == 1) {
+      EXPECT_EQ(finished.err, program.name + std::string(": memory exhausted\n")) << limit;
+    } else {
+      // The loader's own complaint, and nothing of the program's.
+      EXPECT_EQ(finished.status, 127) << limit << ": " << finished.err;
+      EXPECT_EQ(finished.out, "") << limit;
+    }
+  }
+  EXPECT_GT(completed, 0) << "no purchase completed under any of the limits";
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, Terminal, testing::ValuesIn(kPrograms), kProgramName);
 INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms), kProgramName);
 INSTANTIATE_TEST_SUITE_P(Both, Limits, testing::ValuesIn(kPrograms), kProgramName);
