@@ -91,7 +91,7 @@ class OutOfMemory {
   }
 
  private:
-  static constexpr std::size_t kReserve = 16 * 1024;
+  static constexpr std::size_t kReserve = std::size_t{16} << 10U;
 
   static void handle() {
     if (reserve_ != nullptr) {

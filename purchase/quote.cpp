@@ -4,7 +4,11 @@
 // is cut short, so that the message stays one plain line.
 #include "quote.h"
 
+#include "escape_table.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -57,35 +61,16 @@ Character utf8At(std::string_view text) {
   return {length, codePoint};
 }
 
-// Characters that a terminal acts on, that hide or reorder the text around
-// them, or that look like the plain space without being it.
-constexpr struct {
-  char32_t first;
-  char32_t last;
-} kEscapedCharacters[] = {
-    {0x0080, 0x009f},    // C1 controls
-    {0x00a0, 0x00a0},    // no-break space
-    {0x00ad, 0x00ad},    // soft hyphen
-    {0x061c, 0x061c},    // Arabic letter mark
-    {0x1680, 0x1680},    // Ogham space mark
-    {0x180e, 0x180e},    // Mongolian vowel separator
-    {0x2000, 0x200f},    // spaces, zero-width characters and direction marks
-    {0x2028, 0x202f},    // line and paragraph separators, embeddings and overrides, a space
-    {0x205f, 0x2064},    // a space, the word joiner and the invisible operators
-    {0x2066, 0x2069},    // direction isolates
-    {0x3000, 0x3000},    // ideographic space
-    {0xfeff, 0xfeff},    // zero-width no-break space
-    {0xfff9, 0xfffb},    // interlinear annotation
-    {0xe0000, 0xe007f},  // tags
-};
-
+// Characters that a terminal acts on, that hide, reorder or separate the
+// text around them, that look like the plain space without being it, or
+// that no one can tell what they show: Unicode's own classes of them.
 bool escaped(char32_t codePoint) {
-  for (const auto& range : kEscapedCharacters) {
-    if (codePoint >= range.first && codePoint <= range.last) {
-      return true;
-    }
-  }
-  return false;
+  const auto* const end = std::end(kEscapedRanges);
+  // The first range that ends at the code point or after it.
+  const auto* const range =
+      std::lower_bound(std::begin(kEscapedRanges), end, codePoint,
+                       [](const CodePointRange& r, char32_t c) { return r.last < c; });
+  return range != end && range->first <= codePoint;
 }
 
 void appendByte(std::string& result, unsigned char byte) {

@@ -78,18 +78,27 @@ const Quote kSequences[] = {
     {"SecondByteAboveRange", "\xc2\xc0", "\"\\xc2\\xc0\""},
     {"LowestThreeByteLead", "\xe0\xa0\x80", "\"\xe0\xa0\x80\""},
     {"OverlongThreeBytes", "\xe0\x9f\xbf", "\"\\xe0\\x9f\\xbf\""},
-    {"BelowTheSurrogates", "\xed\x9f\xbf", "\"\xed\x9f\xbf\""},
+    // U+D7FF, unassigned, is a character of UTF-8 all the same.
+    {"BelowTheSurrogates", "\xed\x9f\xbf", "\"\\u{d7ff}\""},
     {"Surrogate", "\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},
-    {"AboveTheSurrogates", "\xee\x80\x80", "\"\xee\x80\x80\""},
+    {"AboveTheSurrogates", "\xee\x80\x80", "\"\\u{e000}\""},
     {"LowestOfAThreeByteLead", "\xe1\x80\x80", "\"\xe1\x80\x80\""},
-    {"HighestThreeByteLead", "\xef\xbf\xbf", "\"\xef\xbf\xbf\""},
+    {"HighestThreeByteLead", "\xef\xbf\xbf", "\"\\u{ffff}\""},
     {"ThirdByteBelowRange", "\xe1\x80\x7f", "\"\\xe1\\x80\\x7f\""},
     {"ThirdByteAboveRange", "\xe1\x80\xc0", "\"\\xe1\\x80\\xc0\""},
+    {"SecondOfThreeAboveRange", "\xe1\xc0\x80", "\"\\xe1\\xc0\\x80\""},
     {"LowestFourByteLead", "\xf0\x90\x80\x80", "\"\xf0\x90\x80\x80\""},
     {"OverlongFourBytes", "\xf0\x8f\xbf\xbf", "\"\\xf0\\x8f\\xbf\\xbf\""},
-    {"LastCodePoint", "\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},
+    {"LastCodePoint", "\xf4\x8f\xbf\xbf", "\"\\u{10ffff}\""},
     {"PastTheLastCodePoint", "\xf4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},
     {"LeadAboveFourBytes", "\xf5\x80\x80\x80", "\"\\xf5\\x80\\x80\\x80\""},
+    // Leads F1 to F3 take any continuation byte second: planes 4 to 15,
+    // unassigned or private use, are characters and escaped as such.
+    {"LowestOfLeadF1", "\xf1\x80\x80\x80", "\"\\u{40000}\""},
+    {"LowestOfLeadF2", "\xf2\x80\x80\x80", "\"\\u{80000}\""},
+    {"LowestOfLeadF3", "\xf3\x80\x80\x80", "\"\\u{c0000}\""},
+    {"SecondOfFourAboveRange", "\xf1\xc0\x80\x80", "\"\\xf1\\xc0\\x80\\x80\""},
+    {"ThirdOfFourAboveRange", "\xf1\x80\xc0\x80", "\"\\xf1\\x80\\xc0\\x80\""},
     {"FourthByteBelowRange", "\xf1\x80\x80\x7f", "\"\\xf1\\x80\\x80\\x7f\""},
     {"FourthByteAboveRange", "\xf1\x80\x80\xc0", "\"\\xf1\\x80\\x80\\xc0\""},
     {"LoneContinuation", "\x80", "\"\\x80\""},
@@ -104,10 +113,11 @@ TEST_P(Sequences, AreCharactersOrEscapedBytes) {
 INSTANTIATE_TEST_SUITE_P(Utf8, Sequences, testing::ValuesIn(kSequences),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// One character, and whether it is escaped by its code point.
+// One character, and how a quoted text shows it: escaped as written here,
+// or, where that is null, as it is.
 struct CodePoint {
   char32_t value;
-  bool escaped;
+  const char* escape;
 };
 
 void PrintTo(const CodePoint& c, std::ostream* os) { *os << "U+" << std::hex << c.value; }
@@ -132,71 +142,127 @@ std::string utf8(char32_t c) {
   return text;
 }
 
-// Both ends of each range that is escaped, and the neighbours outside it.
+// Both ends of ranges that are escaped, and their neighbours outside them,
+// by Unicode's classes; and letters, marks and symbols of many scripts,
+// which are shown as they are.
 const CodePoint kCodePoints[] = {
-    // C1 controls; U+007F is an ASCII control, escaped as a byte.
-    {0x80, true},
-    {0x9f, true},
-    // Spaces other than U+0020, and the line and paragraph separators.
-    {0xa0, true},
-    {0xa1, false},
-    {0x1680, true},
-    {0x167f, false},
-    {0x1681, false},
-    {0x2000, true},
-    {0x200a, true},
-    {0x1fff, false},
-    {0x2028, true},
-    {0x2029, true},
-    {0x2027, false},
-    {0x202f, true},
-    {0x2030, false},
-    {0x205f, true},
-    {0x205e, false},
-    {0x3000, true},
-    {0x2fff, false},
-    {0x3001, false},
-    // Characters that reorder or hide text.
-    {0xad, true},
-    {0xac, false},
-    {0xae, false},
-    {0x61c, true},
-    {0x61b, false},
-    {0x61d, false},
-    {0x180e, true},
-    {0x180d, false},
-    {0x180f, false},
-    {0x200b, true},
-    {0x200f, true},
-    {0x2010, false},
-    {0x202a, true},
-    {0x202e, true},
-    {0x2060, true},
-    {0x2064, true},
-    {0x2065, false},
-    {0x2066, true},
-    {0x2069, true},
-    {0x206a, false},
-    {0xfeff, true},
-    {0xfefe, false},
-    {0xff00, false},
-    {0xfff9, true},
-    {0xfffb, true},
-    {0xfff8, false},
-    {0xfffc, false},
-    {0xe0000, true},
-    {0xe007f, true},
-    {0xdffff, false},
-    {0xe0080, false},
+    // Controls (Cc); U+007F is an ASCII control, escaped as a byte.
+    {0x80, "\\u{0080}"},
+    {0x9f, "\\u{009f}"},
+    // Spaces other than U+0020 (Zs), and the line and paragraph separators.
+    {0xa0, "\\u{00a0}"},
+    {0xa1, nullptr},
+    {0x1680, "\\u{1680}"},
+    {0x167f, nullptr},
+    {0x1681, nullptr},
+    {0x2000, "\\u{2000}"},
+    {0x200a, "\\u{200a}"},
+    {0x1ffe, nullptr},
+    {0x2028, "\\u{2028}"},
+    {0x2029, "\\u{2029}"},
+    {0x2027, nullptr},
+    {0x202f, "\\u{202f}"},
+    {0x2030, nullptr},
+    {0x205f, "\\u{205f}"},
+    {0x205e, nullptr},
+    {0x3000, "\\u{3000}"},
+    {0x3001, nullptr},
+    // Format characters (Cf), those that reorder text among them.
+    {0xad, "\\u{00ad}"},
+    {0xac, nullptr},
+    {0xae, nullptr},
+    {0x61c, "\\u{061c}"},
+    {0x61b, nullptr},
+    {0x61d, nullptr},
+    {0x200b, "\\u{200b}"},
+    {0x200f, "\\u{200f}"},
+    {0x2010, nullptr},
+    {0x202a, "\\u{202a}"},
+    {0x202e, "\\u{202e}"},
+    {0x2060, "\\u{2060}"},
+    {0x2064, "\\u{2064}"},
+    {0x2066, "\\u{2066}"},
+    {0x206f, "\\u{206f}"},
+    {0x2070, nullptr},
+    {0xfeff, "\\u{feff}"},
+    {0xfff9, "\\u{fff9}"},
+    {0xfffb, "\\u{fffb}"},
+    {0xfffc, nullptr},
+    {0x1d173, "\\u{1d173}"},
+    {0x1d17a, "\\u{1d17a}"},
+    {0x1d172, nullptr},
+    {0x1d17b, nullptr},
+    {0xe0001, "\\u{e0001}"},
+    {0xe007f, "\\u{e007f}"},
+    // Default ignorable code points: fillers that show as nothing, the
+    // combining grapheme joiner, variation selectors.
+    {0x34f, "\\u{034f}"},
+    {0x34e, nullptr},
+    {0x350, nullptr},
+    {0x115f, "\\u{115f}"},
+    {0x1160, "\\u{1160}"},
+    {0x115e, nullptr},
+    {0x1161, nullptr},
+    {0x180b, "\\u{180b}"},
+    {0x180f, "\\u{180f}"},
+    {0x180a, nullptr},
+    {0x1810, nullptr},
+    {0x3164, "\\u{3164}"},
+    {0x3163, nullptr},
+    {0x3165, nullptr},
+    {0xfe00, "\\u{fe00}"},
+    {0xfe0f, "\\u{fe0f}"},
+    {0xfe10, nullptr},
+    {0xffa0, "\\u{ffa0}"},
+    {0xffa1, nullptr},
+    {0xe0100, "\\u{e0100}"},
+    {0xe01ef, "\\u{e01ef}"},
+    // The blank Braille pattern, which prints as a space.
+    {0x2800, "\\u{2800}"},
+    {0x27ff, nullptr},
+    {0x2801, nullptr},
+    // Private use (Co).
+    {0xe000, "\\u{e000}"},
+    {0xf8ff, "\\u{f8ff}"},
+    {0xf900, nullptr},
+    {0xf0000, "\\u{f0000}"},
+    {0x10fffd, "\\u{10fffd}"},
+    // Unassigned code points and noncharacters (Cn).
+    {0x2065, "\\u{2065}"},
+    {0xd7a4, "\\u{d7a4}"},
+    {0xff00, "\\u{ff00}"},
+    {0xff01, nullptr},
+    {0xfff8, "\\u{fff8}"},
+    {0xfffd, nullptr},
+    {0xfffe, "\\u{fffe}"},
+    {0xffff, "\\u{ffff}"},
+    {0x40000, "\\u{40000}"},
+    {0xe0000, "\\u{e0000}"},
+    {0xe0080, "\\u{e0080}"},
+    {0x10ffff, "\\u{10ffff}"},
+    // Letters, marks and symbols, the ends of the ranges that UnicodeData.txt
+    // gives by their first and last code points among them.
+    {0x301, nullptr},
+    {0x3a9, nullptr},
+    {0x20ac, nullptr},
+    {0x3400, nullptr},
+    {0x4dbf, nullptr},
+    {0x4e00, nullptr},
+    {0x4e2d, nullptr},
+    {0x9fff, nullptr},
+    {0xac00, nullptr},
+    {0xd7a3, nullptr},
+    {0x1f3cc, nullptr},
+    {0x20000, nullptr},
+    {0x2a6df, nullptr},
 };
 
 class CodePoints : public testing::TestWithParam<CodePoint> {};
 
 TEST_P(CodePoints, AreEscapedOrShownAsThey) {
   const CodePoint& c = GetParam();
-  char escape[16];
-  std::snprintf(escape, sizeof escape, "\\u{%04x}", static_cast<unsigned>(c.value));
-  EXPECT_EQ(purchase::quoted(utf8(c.value)), "\"" + (c.escaped ? escape : utf8(c.value)) + "\"");
+  const std::string shown = c.escape != nullptr ? c.escape : utf8(c.value);
+  EXPECT_EQ(purchase::quoted(utf8(c.value)), "\"" + shown + "\"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Unicode, CodePoints, testing::ValuesIn(kCodePoints), [](const auto& info) {

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Writes purchase/escape_table.h: the code points that a quoted text shows
+as \\u{XXXX}, as merged ranges, from Unicode's own data files.
+
+    tools/escape_table.py [UNICODE_DIR [OUTPUT]]
+
+UNICODE_DIR holds UnicodeData.txt and DerivedCoreProperties.txt (Debian's
+unicode-data package puts them in /usr/share/unicode, the default); the
+table goes to OUTPUT, or to standard output. A code point is escaped when
+it is a control, a format character, a line or paragraph separator, a space
+other than U+0020, private use, unassigned or a noncharacter, or a default
+ignorable code point, and U+2800, the blank Braille pattern, which prints as
+a space.
+"""
+import re
+import sys
+
+ESCAPED_CATEGORIES = {"Cc", "Cf", "Zl", "Zp", "Zs", "Co", "Cn"}
+LAST = 0x10FFFF
+
+
+def categories(path):
+    """The General_Category of every code point; Cn for those not listed."""
+    category = ["Cn"] * (LAST + 1)
+    first = None
+    with open(path, encoding="utf-8") as data:
+        for line in data:
+            fields = line.split(";")
+            code, name, general = int(fields[0], 16), fields[1], fields[2]
+            # A range is given by its first and last code points alone.
+            if name.endswith(", First>"):
+                first = code
+                continue
+            start = first if name.endswith(", Last>") else code
+            first = None
+            for point in range(start, code + 1):
+                category[point] = general
+    return category
+
+
+def default_ignorable(path):
+    """The code points with Default_Ignorable_Code_Point, and the data's version."""
+    points = set()
+    version = None
+    with open(path, encoding="utf-8") as data:
+        for line in data:
+            if version is None:
+                match = re.match(r"# DerivedCoreProperties-(\d+\.\d+\.\d+)\.txt", line)
+                if match:
+                    version = match.group(1)
+            body = line.split("#")[0].strip()
+            if not body:
+                continue
+            codes, prop = [part.strip() for part in body.split(";")[:2]]
+            if prop != "Default_Ignorable_Code_Point":
+                continue
+            low, _, high = codes.partition("..")
+            points.update(range(int(low, 16), int(high or low, 16) + 1))
+    if version is None:
+        sys.exit("escape_table.py: no version in the header of " + path)
+    return points, version
+
+
+def ranges(escaped):
+    """The escaped code points as (first, last) ranges, merged."""
+    merged = []
+    for point in range(LAST + 1):
+        if not escaped(point):
+            continue
+        if merged and merged[-1][1] == point - 1:
+            merged[-1][1] = point
+        else:
+            merged.append([point, point])
+    return merged
+
+
+def main():
+    directory = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+    category = categories(directory + "/UnicodeData.txt")
+    ignorable, version = default_ignorable(directory + "/DerivedCoreProperties.txt")
+
+    def escaped(point):
+        general = category[point]
+        if general == "Zs" and point == 0x20:
+            return False
+        return general in ESCAPED_CATEGORIES or point in ignorable or point == 0x2800
+
+    lines = [
+        "// The code points that a quoted text shows as \\u{XXXX}: controls (Cc),",
+        "// format characters (Cf), line and paragraph separators (Zl, Zp), spaces",
+        "// other than U+0020 (Zs), private use (Co), unassigned code points and",
+        "// noncharacters (Cn), default ignorable code points, and U+2800, which",
+        "// prints as a space.",
+        "//",
+        "// Made by tools/escape_table.py from the Unicode Character Database",
+        "// " + version + " (UnicodeData.txt, DerivedCoreProperties.txt): do not edit.",
+        "#ifndef PURCHASE_ESCAPE_TABLE_H",
+        "#define PURCHASE_ESCAPE_TABLE_H",
+        "",
+        "namespace purchase {",
+        "",
+        'constexpr char kEscapeTableUnicodeVersion[] = "' + version + '";',
+        "",
+        "struct CodePointRange {",
+        "  char32_t first;",
+        "  char32_t last;",
+        "};",
+        "",
+        "// In order, and apart from one another; one a line, as made.",
+        "// clang-format off",
+        "constexpr CodePointRange kEscapedRanges[] = {",
+    ]
+    lines += ["    {0x%04x, 0x%04x}," % (first, last) for first, last in ranges(escaped)]
+    lines += ["};", "// clang-format on", "", "}  // namespace purchase", "", "#endif  // PURCHASE_ESCAPE_TABLE_H", ""]
+    text = "\n".join(lines)
+    if len(sys.argv) > 2:
+        with open(sys.argv[2], "w", encoding="utf-8") as output:
+            output.write(text)
+    else:
+        sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()
