@@ -9,7 +9,16 @@
 #include <ostream>
 #include <streambuf>
 #include <system_error>
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -55,8 +64,16 @@ class FileInput : public std::streambuf {
 // typed, the Enter key's line feed among it.
 bool echoedOnStandardOutput(std::FILE* in) {
 #ifdef _WIN32
-  (void)in;
-  return false;
+  // A process has one console at most: standard output is on it where it
+  // is a screen buffer of a console.
+  const int input = _fileno(in);
+  const auto inputHandle =
+      input >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(input)) : INVALID_HANDLE_VALUE;
+  DWORD inputModes = 0;
+  DWORD outputModes = 0;
+  return inputHandle != INVALID_HANDLE_VALUE && GetConsoleMode(inputHandle, &inputModes) != 0 &&
+         (inputModes & ENABLE_ECHO_INPUT) != 0 &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &outputModes) != 0;
 #else
   const int input = fileno(in);
   struct stat inputStatus {};

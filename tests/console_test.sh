@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs each Windows program under wine at a console, as a user would: in a
+# detached tmux session, with the answers typed as keys and the screen read
+# back. Wine draws its console with cursor movements, so the screen, not the
+# bytes, is compared. After an answer ended by Enter, which the console
+# echoes, the message follows on the next line, with no blank line before it.
+# Exits 77, for a skipped test, where tmux or wine is missing.
+#
+#   tests/console_test.sh WINE_RUN PREFIX PROGRAM...
+set -uo pipefail
+export LC_ALL=C
+wine_run=$1 prefix=$2
+shift 2
+for tool in tmux wine; do
+  command -v $tool >/dev/null || { echo "console test skipped: $tool is needed"; exit 77; }
+done
+# The prefix made, as the emulator makes it, before anything waits on it.
+"$wine_run" "$prefix" cmd /c echo ready >/dev/null || exit 1
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+socket=purchase-console-$$
+trap 'tmux -L "$socket" kill-server 2>/dev/null' EXIT
+failures=0
+
+screen() { tmux -L "$socket" capture-pane -t console -p; }
+
+# Waits up to a minute for TEXT on the screen.
+await() {
+  local i
+  for ((i = 0; i < 600; ++i)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+for program in "$@"; do
+  name=$(basename "$program" .exe)
+  banner=$("$wine_run" "$prefix" "$program" </dev/null 2>/dev/null | head -n 1 | tr -d '\r')
+  # Wine now and then ends a program that it never started (see
+  # tools/wine_run.sh): then nothing at all is shown, and it is run again.
+  for attempt in 1 2; do
+    tmux -L "$socket" kill-server 2>/dev/null
+    tmux -L "$socket" new-session -d -s console -x 120 -y 40 \
+      "wine '$program'; echo \"exit status \$?\"; sleep 60"
+    await 'you wish to purchase:' || { await 'exit status' && ((attempt == 1)) && continue; }
+    break
+  done
+  # Wine draws the prompt a character at a time, and takes keys typed
+  # before it reads as typed into the line it draws: the keys wait for the
+  # whole prompt, and a moment after it.
+  sleep 1
+  tmux -L "$socket" send-keys -t console Putter Enter
+  await 'Enter price of the item:'
+  sleep 1
+  tmux -L "$socket" send-keys -t console abc Enter
+  await 'exit status'
+  expected="$banner
+
+
+
+Enter name of item you wish to purchase:  Putter
+Enter price of the item:  abc
+$name: price \"abc\" is not a number; a price is a number such as 5 or 12.99
+exit status 1"
+  actual=$(screen | sed -e 's/ *$//' -e '/./,$!d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
+  if [[ $actual != "$expected" ]]; then
+    echo "FAIL $name at a console shows:"
+    echo "$actual"
+    echo "--- not:"
+    echo "$expected"
+    ((++failures))
+  fi
+done
+((failures == 0)) || exit 1
+echo "at a console, each message follows the echoed answer on the next line"
