@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "purchase.h"
+#include "banners.h"
+#include "dialogue.h"
 
 namespace {
 
 const purchase::Settings kPrograms[] = {
-    {" Welcome to Tuvik's Golf Store and Simple Calculations\n\n", true},
-    {" Welcome to Tuvik's Golf Store Quorfin() Function\n\n", false},
+    {purchase::banners::kestrum, true},
+    {purchase::banners::quorfin, false},
 };
 
 void require(bool holds, const char* what, const std::string& input) {

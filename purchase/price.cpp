@@ -88,9 +88,11 @@ Written scan(std::string_view text) {
   return number;
 }
 
-// Whether the first digit that is not zero stands at the ones or above: a
-// number too far from zero for a double does, and one too close does not.
-bool atLeastOne(const Written& number) {
+// Whether a number that the conversion found beyond the range of a double
+// is too large for it, not too small: its first digit that is not zero
+// stands at the ones or above, where that of a number too close to zero
+// never does.
+bool tooLarge(const Written& number) {
   const std::size_t leading = number.integerDigits.find_first_not_of('0');
   if (leading != std::string_view::npos) {
     const auto places = static_cast<std::int64_t>(number.integerDigits.size() - leading);
@@ -117,7 +119,7 @@ NumberReading readNumber(std::string_view text) {
   // with the value untouched, or an infinity or a zero. The number as
   // written tells which end it is.
   if (result.ec == std::errc::result_out_of_range || std::isinf(value)) {
-    if (atLeastOne(number)) {
+    if (tooLarge(number)) {
       return {number.length, false, 0.0};
     }
     value = number.negative ? -0.0 : 0.0;

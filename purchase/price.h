@@ -13,7 +13,7 @@ namespace purchase {
 // (`e` or `E`, an optional sign, at least one digit).
 struct NumberReading {
   std::size_t length;  // bytes that form the number; 0 when the text starts with none
-  bool inRange;        // false when the number is too large for a double
+  bool inRange;        // false when the number is too large for a double, or there is none
   double value;        // the nearest double, ties to even; a tiny number rounds to zero
 };
 NumberReading readNumber(std::string_view text);

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 
+#include "dialogue.h"
 #include "purchase.h"
 
 namespace purchase {
@@ -147,7 +148,6 @@ int runProgram(std::string_view programName, const Settings& settings, std::FILE
   const OutOfMemory outOfMemory(programName);
   FileInput buffer(in);
   std::istream input(&buffer);
-  input.tie(&out);
   return exitStatus(programName, runDialogue(settings, input, out, echoedOnStandardOutput(in)),
                     err);
 }

@@ -1,4 +1,4 @@
-#include "purchase.h"
+#include "dialogue.h"
 
 #include "price.h"
 #include "quote.h"
@@ -111,38 +111,24 @@ std::string writeError() {
   return "write error: " + std::generic_category().message(reason);
 }
 
-// Puts what was written in front of the user before the dialogue waits for
-// an answer, and says whether it got there.
-bool delivered(std::ostream& out) { return static_cast<bool>(out.flush()); }
+// Puts what was written in front of the user, before the dialogue waits for
+// an answer or ends, and says whether it got there.
+bool flushed(std::ostream& out) { return static_cast<bool>(out.flush()); }
 
-Outcome finish(std::ostream& out, std::optional<std::string> error) {
-  // A failed write goes first: the user may have seen none of the dialogue.
-  if (!delivered(out)) {
-    return {writeError()};
-  }
-  return {std::move(error)};
-}
-
-// Ends a run that cannot go on. An open prompt line is ended first, so that
-// at a console the message on standard error stands on a line of its own.
-Outcome stopped(std::ostream& out, bool promptOpen, std::string error) {
-  if (promptOpen) {
-    out << '\n';
-  }
-  return finish(out, std::move(error));
-}
-
-// Lets what the input's stream buffer throws (a read error, or running out
-// of memory while a line is stored) reach the dialogue, instead of only
-// marking the stream bad like an end of input.
-class RethrowingReads {
+// An istream catches what its stream buffer throws and only sets badbit, as
+// at the end of the input, unless badbit is in its exceptions() mask: then
+// it rethrows the buffer's own exception, not an ios::failure. While one of
+// these lives, the mask has badbit, so that what the buffer throws (a read
+// error, or running out of memory while a line is stored) reaches the
+// dialogue; the caller's mask is put back after.
+class BufferExceptionsRethrown {
  public:
-  explicit RethrowingReads(std::istream& in) : in_(in), saved_(in.exceptions()) {
+  explicit BufferExceptionsRethrown(std::istream& in) : in_(in), saved_(in.exceptions()) {
     in.exceptions(saved_ | std::ios::badbit);
   }
-  RethrowingReads(const RethrowingReads&) = delete;
-  RethrowingReads& operator=(const RethrowingReads&) = delete;
-  ~RethrowingReads() {
+  BufferExceptionsRethrown(const BufferExceptionsRethrown&) = delete;
+  BufferExceptionsRethrown& operator=(const BufferExceptionsRethrown&) = delete;
+  ~BufferExceptionsRethrown() {
     try {
       in_.exceptions(saved_);
     } catch (const std::ios::failure&) {
@@ -155,78 +141,112 @@ class RethrowingReads {
   std::ios::iostate saved_;
 };
 
-Outcome dialogue(const Settings& settings, std::istream& in, std::ostream& out, bool inputEchoed,
-                 bool& promptOpen) {
-  const RethrowingReads reads(in);
-  // Only the reason of a failure in this run may be reported.
-  errno = 0;
+// One run of the dialogue on its streams. It knows whether the line of a
+// prompt is open on the screen, so that however the run ends, a message
+// after it starts a line of its own.
+class Dialogue {
+ public:
+  Dialogue(const Settings& settings, std::istream& in, std::ostream& out, bool inputEchoed)
+      : settings_(settings), in_(in), out_(out), inputEchoed_(inputEchoed) {}
 
-  const std::string myTitle(settings.banner);
-  std::string whichProduct;
-  double price = 0;
-  const double taxRate = 0.08;
-  double salesTax = 0;
-  double totalPurchase = 0;
-
-  out << myTitle << "\n\n";
-  out << "Enter name of item you wish to purchase:  ";
-  promptOpen = true;
-  if (!delivered(out)) {
-    return {writeError()};
-  }
-  if (!std::getline(in, whichProduct)) {
-    return stopped(out, promptOpen, "input ended before the item name");
-  }
-  // A carriage return before the line feed belongs to a DOS line end.
-  if (!whichProduct.empty() && whichProduct.back() == '\r') {
-    whichProduct.pop_back();
+  Outcome run() {
+    try {
+      return steps();
+    } catch (const std::bad_alloc&) {
+      return end("memory exhausted");
+    } catch (const std::system_error& error) {
+      return end("cannot read standard input: " + error.code().message());
+    }
   }
 
-  out << "Enter price of the item:  ";
-  if (!delivered(out)) {
-    return {writeError()};
-  }
-  const PriceEntry entry = readPrice(in);
-  // The terminal's echo of the Enter has ended the prompt line on the screen.
-  promptOpen = !(inputEchoed && entry.endsWithLineFeed);
-  if (settings.discardAfterPrice) {
-    in.ignore();
-  }
-  if (entry.error) {
-    return stopped(out, promptOpen, *entry.error);
-  }
-  price = entry.value;
+ private:
+  // The dialogue from top to bottom.
+  Outcome steps() {
+    const BufferExceptionsRethrown rethrown(in_);
+    // Only the reason of a failure in this run may be reported.
+    errno = 0;
 
-  const Totals totals = totalled(price, taxRate);
-  salesTax = totals.salesTax;
-  totalPurchase = totals.totalPurchase;
-  // Close to the top of the double range the total overflows to infinity.
-  if (std::isinf(totalPurchase)) {
-    return stopped(out, promptOpen, badPrice(entry.text, "is too large to total"));
+    const std::string myTitle(settings_.banner);
+    std::string whichProduct;
+    double price = 0;
+    const double taxRate = 0.08;
+    double salesTax = 0;
+    double totalPurchase = 0;
+
+    out_ << myTitle << "\n\n";
+    out_ << "Enter name of item you wish to purchase:  ";
+    promptOpen_ = true;
+    if (!flushed(out_)) {
+      return {writeError()};
+    }
+    if (!std::getline(in_, whichProduct)) {
+      return end("input ended before the item name");
+    }
+    // A carriage return before the line feed belongs to a DOS line end.
+    if (!whichProduct.empty() && whichProduct.back() == '\r') {
+      whichProduct.pop_back();
+    }
+
+    out_ << "Enter price of the item:  ";
+    if (!flushed(out_)) {
+      return {writeError()};
+    }
+    const PriceEntry entry = readPrice(in_);
+    // The terminal's echo of the Enter has ended the prompt line on the screen.
+    promptOpen_ = !(inputEchoed_ && entry.endsWithLineFeed);
+    if (settings_.discardAfterPrice) {
+      in_.ignore();
+    }
+    if (entry.error) {
+      return end(*entry.error);
+    }
+    price = entry.value;
+
+    const Totals totals = totalled(price, taxRate);
+    salesTax = totals.salesTax;
+    totalPurchase = totals.totalPurchase;
+    // Close to the top of the double range the total overflows to infinity.
+    if (std::isinf(totalPurchase)) {
+      return end(badPrice(entry.text, "is too large to total"));
+    }
+
+    out_.precision(2);
+    out_ << "\n\nSummary of Purchase"
+         << "\n\n";
+    out_ << "You purchased:  " << whichProduct << std::endl;
+    out_ << "The price of your item is " << std::fixed << price << std::endl;
+    out_ << "Your sales tax is " << std::fixed << salesTax << "\n\n";
+    out_ << "\n\nYour total purchase is $" << std::fixed << totalPurchase << std::endl;
+    return end(std::nullopt);
   }
 
-  out.precision(2);
-  out << "\n\nSummary of Purchase"
-      << "\n\n";
-  out << "You purchased:  " << whichProduct << std::endl;
-  out << "The price of your item is " << std::fixed << price << std::endl;
-  out << "Your sales tax is " << std::fixed << salesTax << "\n\n";
-  out << "\n\nYour total purchase is $" << std::fixed << totalPurchase << std::endl;
-  return finish(out, std::nullopt);
-}
+  // Ends the run, with `error` where it cannot end in a summary. An open
+  // prompt line is ended first, so that at a console the message on
+  // standard error stands on a line of its own; then what was written is
+  // flushed, and a failed write reported ahead of anything else: the user
+  // may have seen none of the dialogue.
+  Outcome end(std::optional<std::string> error) {
+    if (error && promptOpen_) {
+      out_ << '\n';
+    }
+    if (!flushed(out_)) {
+      return {writeError()};
+    }
+    return {std::move(error)};
+  }
+
+  const Settings& settings_;
+  std::istream& in_;
+  std::ostream& out_;
+  const bool inputEchoed_;
+  bool promptOpen_ = false;  // the last prompt's line, not ended on the screen
+};
 
 }  // namespace
 
 Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out,
                     bool inputEchoed) {
-  bool promptOpen = false;
-  try {
-    return dialogue(settings, in, out, inputEchoed, promptOpen);
-  } catch (const std::bad_alloc&) {
-    return stopped(out, promptOpen, "memory exhausted");
-  } catch (const std::system_error& error) {
-    return stopped(out, promptOpen, "cannot read standard input: " + error.code().message());
-  }
+  return Dialogue(settings, in, out, inputEchoed).run();
 }
 
 }  // namespace purchase

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "purchase.h"
+#include "dialogue.h"
 
 namespace purchase {
 

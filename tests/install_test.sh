@@ -45,19 +45,26 @@ check() {
   grep -q "^$program: price \"abc\" is not a number" "$prefix/err" ||
     fail "$program said: $(cat "$prefix/err")"
 
-  local width
-  for width in 60 80 120; do
+  # Every width from 60 to 120 columns: a quoted message or the program's
+  # output is never split by hyphenation (ordinary words may be).
+  local width quoted
+  for ((width = 60; width <= 120; ++width)); do
     MANWIDTH=$width man --warnings -l "$page" >"$prefix/page" 2>"$prefix/warnings" ||
       fail "man could not render $page"
     [[ ! -s $prefix/warnings ]] || fail "$page at $width columns: $(cat "$prefix/warnings")"
     grep -q "^ *$program - total one purchase" "$prefix/page" || fail "$page has no NAME line"
-    # The message that a user may search for stays whole on one line.
-    grep -q "$program: write error" "$prefix/page" ||
-      fail "$page at $width columns splits \"$program: write error\""
+    for quoted in "\"$program:\"" "\"$program: write error\"" '"5\u{00a0}"' \
+      "$program: input ended before the item name"; do
+      grep -qF -- "$quoted" "$prefix/page" || fail "$page at $width columns splits $quoted"
+    done
     local wide
-    wide=$(sed -n '/^EXAMPLES/,/^[A-Z]/p' "$prefix/page" | awk 'length($0) > 80')
+    wide=$(sed -n '/^EXAMPLES/,/^[A-Z]/p' "$prefix/page" | sed -n '/^ *\$ /,$p' |
+      awk 'length($0) > 80')
     [[ -z $wide ]] || fail "$page at $width columns has an example wider than 80 columns: $wide"
   done
+  # man shows a run of empty lines as one: the examples say how many there are.
+  [[ $(grep -c '^ *(3 empty lines)$' "$prefix/page") == 2 ]] ||
+    fail "$page does not mark the runs of empty lines in its example"
 }
 
 [[ -f $prefix/share/doc/golf-purchase/LICENSE ]] || fail "the license was not installed"

@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include "banners.h"
 #include "purchase.h"
 
 int main() {
-  const purchase::Settings kestrum{" Welcome to Tuvik's Golf Store and Simple Calculations\n\n",
-                                   /*discardAfterPrice=*/true};
+  const purchase::Settings kestrum{purchase::banners::kestrum, /*discardAfterPrice=*/true};
   return purchase::runProgram("kestrum", kestrum, stdin, std::cout, std::cerr);
 }

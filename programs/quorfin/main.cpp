@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include "banners.h"
 #include "purchase.h"
 
 int main() {
-  const purchase::Settings quorfin{" Welcome to Tuvik's Golf Store Quorfin() Function\n\n",
-                                   /*discardAfterPrice=*/false};
+  const purchase::Settings quorfin{purchase::banners::quorfin, /*discardAfterPrice=*/false};
   return purchase::runProgram("quorfin", quorfin, stdin, std::cout, std::cerr);
 }
