@@ -324,14 +324,32 @@ TEST_P(Programs, FailureIsReportedWithoutSummary) {
   }
 }
 
+// A file of the test's own, already gone from the file system.
+int anonymousFile() {
+  char name[] = "/tmp/purchase-test-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd >= 0) {
+    unlink(name);
+  }
+  return fd;
+}
+
+// All that can be read from `fd`, up to its end.
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
 // What a program leaves of a file that it shares with a later reader, as in
 // `(kestrum; cat) < file`: only what it read may be gone.
 TEST_P(Programs, LeavesTheRestOfASharedFile) {
   const Program& program = GetParam();
-  char name[] = "/tmp/purchase-input-XXXXXX";
-  const int shared = mkstemp(name);
+  const int shared = anonymousFile();
   ASSERT_GE(shared, 0);
-  unlink(name);
   const std::string input = "Putter\n5\nrest\n";
   ASSERT_EQ(write(shared, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   lseek(shared, 0, SEEK_SET);
@@ -595,33 +613,21 @@ TEST_P(Terminal, WithoutEchoTheProgramEndsThePromptLine) {
                                    ": price \"abc\" is not a number" HINT_CRLF);
 }
 
-// Reads what `fd` holds from its start.
-std::string contentsOf(int fd) {
-  std::string text;
-  char buffer[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
 // With the answers typed at a terminal and standard output elsewhere, as in
 // `kestrum > log.txt`, the echo is not in the output, and the program ends
 // the prompt line there.
 TEST_P(Terminal, OutputElsewhereHasItsPromptLineEnded) {
   const Program& program = GetParam();
-  char name[] = "/tmp/purchase-output-XXXXXX";
-  const int output = mkstemp(name);
+  const int output = anonymousFile();
   ASSERT_GE(output, 0);
-  unlink(name);
   // Nothing is shown on the terminal to wait for: the answers are typed at once.
   const Transcript transcript =
       converse(startOnTerminal(program, true, descriptor(output)), {{"", "Putter\rabc\r"}});
   EXPECT_EQ(transcript.status, 1);
   EXPECT_EQ(transcript.screen, std::string("Putter\r\nabc\r\n") + program.name +
                                    ": price \"abc\" is not a number" HINT_CRLF);
-  EXPECT_EQ(contentsOf(output), std::string(program.banner) + "\n\n" + kPrompts + "\n");
+  lseek(output, 0, SEEK_SET);
+  EXPECT_EQ(readAll(output), std::string(program.banner) + "\n\n" + kPrompts + "\n");
   close(output);
 }
 
@@ -639,13 +645,8 @@ TEST_P(Terminal, OutputOnAnotherTerminalHasItsPromptLineEnded) {
   EXPECT_EQ(transcript.screen, std::string("Putter\r\nabc\r\n") + program.name +
                                    ": price \"abc\" is not a number" HINT_CRLF);
   // The other terminal shows each line feed as CR LF too.
-  std::string shown;
-  char buffer[4096];
-  for (ssize_t n; (n = read(other, buffer, sizeof buffer)) > 0;) {
-    shown.append(buffer, static_cast<std::size_t>(n));
-  }
+  EXPECT_EQ(readAll(other), terminalOpening(program) + kPricePrompt + "\r\n");
   close(other);
-  EXPECT_EQ(shown, terminalOpening(program) + kPricePrompt + "\r\n");
 }
 
 // A program whose output cannot be written says so at once, without
@@ -703,11 +704,7 @@ TEST_P(Limits, RunningOutOfMemoryIsAnError) {
       at += static_cast<std::size_t>(n);
     }
     close(in[1]);
-    std::string said;
-    char buffer[256];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
-      said.append(buffer, static_cast<std::size_t>(n));
-    }
+    const std::string said = readAll(err[0]);
     close(err[0]);
     EXPECT_EQ(said, program.name + std::string(": memory exhausted\n"));
     EXPECT_EQ(statusOf(pid), 1);
