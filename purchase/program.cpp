@@ -1,6 +1,7 @@
 // What a program adds to the dialogue: its exit status, its one-line error
 // message, standard input read so that a read error is not mistaken for the
-// end of the input, and whether its terminal echoes what the user types.
+// end of the input, whether its terminal echoes what the user types, and
+// what running out of memory does.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

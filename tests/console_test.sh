@@ -17,8 +17,14 @@ done
 # The prefix made, as the emulator makes it, before anything waits on it.
 "$wine_run" "$prefix" cmd /c echo ready >/dev/null || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-socket=purchase-console-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null' EXIT
+# A tmux server of the test's own for each run, so that no session of
+# another run, nor one that is ending, stands in its way.
+socket=
+end_session() {
+  [[ -z $socket ]] || tmux -L "$socket" kill-server 2>/dev/null
+  socket=
+}
+trap end_session EXIT
 failures=0
 
 screen() { tmux -L "$socket" capture-pane -t console -p; }
@@ -33,25 +39,38 @@ await() {
   return 1
 }
 
+# Waits up to a minute for TEXT on the screen, and then for the screen to
+# stay as it is for half a second: wine draws a prompt a character at a
+# time, and keys typed before the program reads are echoed wherever the
+# cursor is then.
+settled() {
+  local i before now
+  await "$1" || return 1
+  before=$(screen)
+  for ((i = 0; i < 120; ++i)); do
+    sleep 0.5
+    now=$(screen)
+    [[ $now == "$before" ]] && return 0
+    before=$now
+  done
+  return 1
+}
+
 for program in "$@"; do
   name=$(basename "$program" .exe)
   banner=$("$wine_run" "$prefix" "$program" </dev/null 2>/dev/null | head -n 1 | tr -d '\r')
   # Wine now and then ends a program that it never started (see
   # tools/wine_run.sh): then nothing at all is shown, and it is run again.
   for attempt in 1 2; do
-    tmux -L "$socket" kill-server 2>/dev/null
+    end_session
+    socket=purchase-console-$$-$name-$attempt
     tmux -L "$socket" new-session -d -s console -x 120 -y 40 \
       "wine '$program'; echo \"exit status \$?\"; sleep 60"
-    await 'you wish to purchase:' || { await 'exit status' && ((attempt == 1)) && continue; }
+    settled 'you wish to purchase:' || { await 'exit status' && ((attempt == 1)) && continue; }
     break
   done
-  # Wine draws the prompt a character at a time, and takes keys typed
-  # before it reads as typed into the line it draws: the keys wait for the
-  # whole prompt, and a moment after it.
-  sleep 1
   tmux -L "$socket" send-keys -t console Putter Enter
-  await 'Enter price of the item:'
-  sleep 1
+  settled 'Enter price of the item:'
   tmux -L "$socket" send-keys -t console abc Enter
   await 'exit status'
   expected="$banner
@@ -63,6 +82,7 @@ Enter price of the item:  abc
 $name: price \"abc\" is not a number; a price is a number such as 5 or 12.99
 exit status 1"
   actual=$(screen | sed -e 's/ *$//' -e '/./,$!d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
+  end_session
   if [[ $actual != "$expected" ]]; then
     echo "FAIL $name at a console shows:"
     echo "$actual"
