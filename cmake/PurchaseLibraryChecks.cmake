@@ -11,33 +11,27 @@ include(CheckCXXSourceCompiles)
 
 option(PURCHASE_LIBRARY_CHECKS "Turn on the standard library's own checks in every build type" OFF)
 
-function(purchase_library_checks target)
+# Whether the standard library is libc++ and CONDITION holds of it.
+function(purchase_libcxx condition result)
   set(CMAKE_REQUIRED_QUIET ON)
-  foreach(test IN ITEMS "" "&& _LIBCPP_VERSION < 15000" "&& _LIBCPP_VERSION < 180000")
-    string(MAKE_C_IDENTIFIER "PURCHASE_LIBCXX${test}" result)
-    check_cxx_source_compiles("
+  check_cxx_source_compiles("
 #include <cstddef>
-#if !(defined(_LIBCPP_VERSION) ${test})
+#if !(defined(_LIBCPP_VERSION) && (${condition}))
 #error no
 #endif
 int main() { return 0; }
 " ${result})
-    if(${result})
-      list(APPEND found ON)
-    else()
-      list(APPEND found OFF)
-    endif()
-  endforeach()
-  unset(CMAKE_REQUIRED_QUIET)
-  list(GET found 0 libcxx)
-  list(GET found 1 before15)
-  list(GET found 2 before18)
+endfunction()
 
-  if(before15)
+function(purchase_library_checks target)
+  purchase_libcxx(1 PURCHASE_LIBCXX)
+  purchase_libcxx("_LIBCPP_VERSION < 15000" PURCHASE_LIBCXX_BEFORE_15)
+  purchase_libcxx("_LIBCPP_VERSION < 180000" PURCHASE_LIBCXX_BEFORE_18)
+  if(PURCHASE_LIBCXX_BEFORE_15)
     set(check _LIBCPP_DEBUG=0)
-  elseif(before18)
+  elseif(PURCHASE_LIBCXX_BEFORE_18)
     set(check _LIBCPP_ENABLE_ASSERTIONS=1)
-  elseif(libcxx)
+  elseif(PURCHASE_LIBCXX)
     set(check _LIBCPP_HARDENING_MODE=_LIBCPP_HARDENING_MODE_EXTENSIVE)
   else()
     set(check _GLIBCXX_ASSERTIONS)
