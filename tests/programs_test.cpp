@@ -36,6 +36,9 @@ const Program kPrograms[] = {
     {"quorfin", QUORFIN_PATH, " Welcome to Tuvik's Golf Store Quorfin() Function\n\n", "\nrest\n"},
 };
 
+// Each suite's test names end in the program's name.
+std::string programName(const testing::TestParamInfo<Program>& info) { return info.param.name; }
+
 const std::string kItemPrompt = "Enter name of item you wish to purchase:  ";
 const std::string kPricePrompt = "Enter price of the item:  ";
 const std::string kPrompts = kItemPrompt + kPricePrompt;
@@ -364,8 +367,7 @@ TEST_P(Programs, LeavesTheRestOfASharedFile) {
   EXPECT_EQ(rest, program.leftOfPutterAt5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Programs, testing::ValuesIn(kPrograms),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Both, Programs, testing::ValuesIn(kPrograms), programName);
 
 std::string afterFirstLine(const std::string& text) { return text.substr(text.find('\n')); }
 
@@ -613,6 +615,15 @@ TEST_P(Terminal, WithoutEchoTheProgramEndsThePromptLine) {
                                    ": price \"abc\" is not a number" HINT_CRLF);
 }
 
+// Answers typed at a terminal before anything is shown there, and what the
+// terminal then shows where standard output is elsewhere: their echo, and
+// the message about the price.
+const char* const kTypedAtOnce = "Putter\rabc\r";
+std::string typedAtOnceShows(const Program& program) {
+  return std::string("Putter\r\nabc\r\n") + program.name +
+         ": price \"abc\" is not a number" HINT_CRLF;
+}
+
 // With the answers typed at a terminal and standard output elsewhere, as in
 // `kestrum > log.txt`, the echo is not in the output, and the program ends
 // the prompt line there.
@@ -622,10 +633,9 @@ TEST_P(Terminal, OutputElsewhereHasItsPromptLineEnded) {
   ASSERT_GE(output, 0);
   // Nothing is shown on the terminal to wait for: the answers are typed at once.
   const Transcript transcript =
-      converse(startOnTerminal(program, true, descriptor(output)), {{"", "Putter\rabc\r"}});
+      converse(startOnTerminal(program, true, descriptor(output)), {{"", kTypedAtOnce}});
   EXPECT_EQ(transcript.status, 1);
-  EXPECT_EQ(transcript.screen, std::string("Putter\r\nabc\r\n") + program.name +
-                                   ": price \"abc\" is not a number" HINT_CRLF);
+  EXPECT_EQ(transcript.screen, typedAtOnceShows(program));
   lseek(output, 0, SEEK_SET);
   EXPECT_EQ(readAll(output), std::string(program.banner) + "\n\n" + kPrompts + "\n");
   close(output);
@@ -640,10 +650,9 @@ TEST_P(Terminal, OutputOnAnotherTerminalHasItsPromptLineEnded) {
   ASSERT_EQ(openpty(&other, &otherSide, nullptr, nullptr, nullptr), 0);
   const Conversation conversation = startOnTerminal(program, true, descriptor(otherSide));
   close(otherSide);
-  const Transcript transcript = converse(conversation, {{"", "Putter\rabc\r"}});
+  const Transcript transcript = converse(conversation, {{"", kTypedAtOnce}});
   EXPECT_EQ(transcript.status, 1);
-  EXPECT_EQ(transcript.screen, std::string("Putter\r\nabc\r\n") + program.name +
-                                   ": price \"abc\" is not a number" HINT_CRLF);
+  EXPECT_EQ(transcript.screen, typedAtOnceShows(program));
   // The other terminal shows each line feed as CR LF too.
   EXPECT_EQ(readAll(other), terminalOpening(program) + kPricePrompt + "\r\n");
   close(other);
@@ -711,7 +720,6 @@ TEST_P(Limits, RunningOutOfMemoryIsAnError) {
   }
 }
 
-const auto kProgramName = [](const auto& info) { return std::string(info.param.name); };
 // With memory so short that the C++ runtime cannot set aside its reserve
 // for throwing exceptions, and then less and less, a run either completes
 // the purchase, or says that memory ran out in one line and exits 1, or is
@@ -748,8 +756,8 @@ TEST_P(Limits, ShortOfMemoryAnywhereEndsInOneLine) {
   EXPECT_GT(completed, 0) << "no purchase completed under any of the limits";
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Terminal, testing::ValuesIn(kPrograms), kProgramName);
-INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms), kProgramName);
-INSTANTIATE_TEST_SUITE_P(Both, Limits, testing::ValuesIn(kPrograms), kProgramName);
+INSTANTIATE_TEST_SUITE_P(Both, Terminal, testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Both, Limits, testing::ValuesIn(kPrograms), programName);
 
 }  // namespace
