@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks tools/wine_run.sh against a stand-in for wine that fails as wine
-# does now and then, by writing nothing: such a run, and only such a run, is
-# run once more, with the same input, and the second run's result stands.
+# does now and then, by writing nothing, or only its own word that it could
+# not start the program: such a run, and only such a run, is run once more,
+# with the same input, and the second run's result stands.
 #
 #   tests/wine_run_test.sh WINE_RUN
 set -uo pipefail
@@ -17,8 +18,10 @@ fail() {
 
 # The stand-ins: wineboot and wineserver do nothing; wine plays the part
 # named in $work/script, one line a run: "silent STATUS" writes nothing,
-# "complain STATUS" writes to standard error only, and "speak STATUS" echoes
-# its input and writes to standard error.
+# "unstarted STATUS" writes what wine does when it cannot start a program,
+# "complain STATUS" writes to standard error only, "complain-unstarted
+# STATUS" both, and "speak STATUS" echoes its input and writes to standard
+# error.
 mkdir "$work/bin"
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/wineboot"
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/wineserver"
@@ -29,6 +32,13 @@ runs=$((runs + 1))
 echo $runs >"$WORK/runs"
 set -- $(sed -n "${runs}p" "$WORK/script")
 [ "$1" = silent ] && exit "$2"
+if [ "$1" = unstarted ] || [ "$1" = complain-unstarted ]; then
+  printf 'Application could not be started, or no application associated with the specified file.\r\n' >&2
+  printf 'ShellExecuteEx failed: Internal error.\r\n' >&2
+  [ "$1" = unstarted ] && exit "$2"
+  echo "only on standard error" >&2
+  exit "$2"
+fi
 if [ "$1" = complain ]; then
   echo "only on standard error" >&2
   exit "$2"
@@ -53,14 +63,16 @@ case_() {
   ((actual == status)) || fail "$name: exit status $actual, not $status"
   [[ $(cat "$work/out") == "$out" ]] || fail "$name: printed '$(cat "$work/out")', not '$out'"
   local notes
-  notes=$(grep -c '^wine_run: program.exe wrote nothing and exited [0-9]*, so wine never started it' \
-    "$work/err")
+  notes=$(grep -c '^wine_run: wine never started program.exe (it exited [0-9]* having' "$work/err")
   ((notes == (runs - 1))) || fail "$name: $notes notes of a second run in $runs runs"
   # What the run that stands wrote on standard error, and nothing else.
   local said=
+  local unstarted=$'Application could not be started, or no application associated with the specified file.\r\nShellExecuteEx failed: Internal error.\r'
   case $(sed -n "${runs}p" "$work/script") in
     speak*) said="said on standard error" ;;
+    complain-unstarted*) said="$unstarted"$'\nonly on standard error' ;;
     complain*) said="only on standard error" ;;
+    unstarted*) said=$unstarted ;;
   esac
   [[ $(grep -v '^wine_run:' "$work/err") == "$said" ]] ||
     fail "$name: standard error was '$(cat "$work/err")'"
@@ -72,6 +84,9 @@ case_ OnlyComplains 'complain 1' 1 1 ''
 case_ SilentThenSpeaks $'silent 1\nspeak 0' 2 0 $'Putter\n5'
 case_ SilentWithStatusZero $'silent 0\nspeak 1' 2 1 $'Putter\n5'
 case_ SilentTwice $'silent 1\nsilent 3\nspeak 0' 2 3 ''
+case_ UnstartedThenSpeaks $'unstarted 1\nspeak 0' 2 0 $'Putter\n5'
+case_ UnstartedTwice $'unstarted 1\nunstarted 1\nspeak 0' 2 1 ''
+case_ UnstartedAndMoreStands 'complain-unstarted 1' 1 1 ''
 
 ((failures == 0)) || exit 1
-echo "wine_run runs again only a program that wrote nothing"
+echo "wine_run runs again only a program that wine never started"

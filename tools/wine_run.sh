@@ -12,12 +12,15 @@
 # the fixed address of the shared user data (0x7ffe0000) taken in an address
 # space laid out at random, and exits 1 with an error that WINEDEBUG=-all
 # keeps quiet. The program then writes nothing at all, not even the first
-# line that every program here writes. Exactly that, a run that wrote no
-# byte on either stream, whatever its exit status, and only that, is run
-# once more, with a line saying so; every other run stands as it ran. The
-# line, and the one about a new prefix, go to standard error, or to the open
-# descriptor numbered by WINE_RUN_NOTES_FD where standard error is under
-# test.
+# line that every program here writes. A 32-bit program's loader can fail
+# so too, and then wine falls back on ShellExecuteEx, which fails and says
+# only that: "Application could not be started, ...", "ShellExecuteEx
+# failed: ...". Exactly those, a run that wrote nothing on standard output
+# and nothing on standard error but those lines, whatever its exit status,
+# are run once more, with a line saying so; every other run stands as it
+# ran. The line, and the one about a new prefix, go to standard error, or to
+# the open descriptor numbered by WINE_RUN_NOTES_FD where standard error is
+# under test.
 set -uo pipefail
 (($# >= 2)) || { echo "usage: $0 PREFIX PROGRAM [ARGUMENTS...]" >&2; exit 2; }
 command -v wine >/dev/null || { echo "$0: wine is needed (Debian: apt-get install wine wine64)" >&2; exit 2; }
@@ -49,13 +52,20 @@ if [[ ! -t 0 ]] && cat >"$work/in" 2>/dev/null; then
   input=$work/in
 fi
 
+# Whether the run just made never started the program: no byte of its own
+# on either stream, only wine's word that it could not start it, if any.
+never_started() {
+  [[ ! -s $work/out ]] &&
+    ! tr -d '\r' <"$work/err" | grep -qvE '^(Application could not be started, or no application associated with the specified file\.|ShellExecuteEx failed: .*)$'
+}
+
 for attempt in 1 2; do
   status=0
   wine "$@" <"$input" >"$work/out" 2>"$work/err" || status=$?
-  if [[ -s $work/out || -s $work/err ]] || ((attempt == 2)); then
+  if ! never_started || ((attempt == 2)); then
     break
   fi
-  note "$1 wrote nothing and exited $status, so wine never started it; running it again"
+  note "wine never started $1 (it exited $status having written nothing of its own); running it again"
 done
 cat "$work/out"
 cat "$work/err" >&2
