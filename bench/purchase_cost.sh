@@ -9,7 +9,7 @@
 #                          [--max-instructions N | --floor PROGRAM [--max-over-floor RATIO]]
 #                          [PROGRAM...]
 #
-# The programs default to those built in ./build, and valgrind to the one on
+# The programs default to those built in ./build (build/programs.txt), and valgrind to the one on
 # PATH. With --max-instructions, the exit status is 1 when a program executes
 # more than that. With --floor, the instructions of PROGRAM, an empty
 # dynamically linked C++ program, are counted first as the floor that the
@@ -55,7 +55,8 @@ done
 [[ -z $max || -z $floor ]] || usage
 if (($# == 0)); then
   root=$(cd "$(dirname "$0")/.." && pwd)
-  set -- "$root/build/programs/kestrum/kestrum" "$root/build/programs/quorfin/quorfin"
+  mapfile -t programs <"$root/build/programs.txt"
+  set -- "${programs[@]}"
 fi
 command -v "$valgrind" >/dev/null || { echo "$0: valgrind is needed ($valgrind not found)" >&2; exit 2; }
 

@@ -11,15 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "banners.h"
 #include "dialogue.h"
+#include "programs.h"
 
 namespace {
-
-const purchase::Settings kPrograms[] = {
-    {purchase::banners::kestrum, true},
-    {purchase::banners::quorfin, false},
-};
 
 void require(bool holds, const char* what, const std::string& input) {
   if (!holds) {
@@ -156,8 +151,8 @@ void check(const purchase::Settings& settings, const std::string& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  for (const purchase::Settings& settings : kPrograms) {
-    check(settings, input);
+  for (const auto& program : purchase::programs::all) {
+    check(program.settings, input);
   }
   return 0;
 }

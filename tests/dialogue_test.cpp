@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(HalfCentTotals, Purchases,
 struct BadPrice {
   const char* name;
   const char* input;
-  const char* error;
+  std::string error;  // a string, so that a failure prints it as text
 };
 
 void PrintTo(const BadPrice& c, std::ostream* os) { *os << testing::PrintToString(c.input); }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, then runs the installed
-# programs and renders their manual pages. Exits 77, for a skipped test,
-# where man is missing.
+# Installs the build into a temporary prefix, then runs each of the
+# installed programs named and renders its manual page; TABLE is
+# tests/programs.txt, which gives each program's banner. Exits 77, for a
+# skipped test, where man is missing.
 #
-#   tests/install_test.sh CMAKE BUILD_DIR [CONFIG]
+#   tests/install_test.sh CMAKE BUILD_DIR CONFIG TABLE PROGRAM...
 set -euo pipefail
 export LC_ALL=C
-cmake=$1 build=$2 config=${3-}
+(($# >= 5)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG TABLE PROGRAM..." >&2; exit 2; }
+cmake=$1 build=$2 config=$3 table=$4
+shift 4
 if ! command -v man >/dev/null; then
   echo "install test skipped: man is needed to check the manual pages"
   exit 77
@@ -23,14 +26,16 @@ fail() {
 env -u DESTDIR "$cmake" --install "$build" ${config:+--config "$config"} --prefix "$prefix" >/dev/null
 
 check() {
-  local program=$1 banner=$2
+  local program=$1 banner
+  banner=$(awk -F '\t' -v name="$program" '$1 == name { print $3 }' "$table")
+  [[ -n $banner ]] || fail "$table has no line for $program"
   local bin="$prefix/bin/$program" page="$prefix/share/man/man1/$program.1.gz"
   [[ -x $bin ]] || fail "$bin was not installed"
   # Uncompressed only where gzip is missing.
   [[ -f $page ]] || page=${page%.gz}
   [[ -f $page ]] || fail "$page was not installed"
 
-  printf ' %s\n\n\n\nEnter name of item you wish to purchase:  Enter price of the item:  ' \
+  printf '%s\n\n\n\nEnter name of item you wish to purchase:  Enter price of the item:  ' \
     "$banner" >"$prefix/expected"
   printf '\n\nSummary of Purchase\n\nYou purchased:  Putter\nThe price of your item is 5.00\n' \
     >>"$prefix/expected"
@@ -70,10 +75,13 @@ check() {
 [[ -f $prefix/share/doc/golf-purchase/LICENSE ]] || fail "the license was not installed"
 [[ -f $prefix/share/doc/golf-purchase/changelog ]] || fail "the changelog was not installed"
 # What only one kind of package wants stays in that package.
-extra=$(cd "$prefix" && find . -type f ! -path './bin/*' \
-  ! -path './share/man/man1/*' ! -path './share/doc/golf-purchase/LICENSE' \
-  ! -path './share/doc/golf-purchase/changelog' -print)
+expected=(./share/doc/golf-purchase/LICENSE ./share/doc/golf-purchase/changelog)
+for program in "$@"; do
+  expected+=("./bin/$program" "./share/man/man1/$program.1.gz" "./share/man/man1/$program.1")
+done
+extra=$(cd "$prefix" && find . -type f | grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
 [[ -z $extra ]] || fail "installed beyond the programs, their pages and documents: $extra"
-check kestrum "Welcome to Tuvik's Golf Store and Simple Calculations"
-check quorfin "Welcome to Tuvik's Golf Store Quorfin() Function"
-echo "installed programs and manual pages work"
+for program in "$@"; do
+  check "$program"
+done
+echo "installed programs and manual pages work: $*"

@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
-# Runs both programs end to end with their input on a pipe, on any target:
-# a Windows build runs under an emulator, and there every line feed the
-# programs write comes out as CR LF.
+# Runs each program end to end with its input on a pipe, on any target: a
+# Windows build runs under an emulator, and there every line feed the
+# programs write comes out as CR LF. TABLE is tests/programs.txt, which
+# gives each program's banner; a program is known by its file's name.
 #
-#   tests/piped_test.sh [--crlf] KESTRUM QUORFIN [EMULATOR...]
+#   tests/piped_test.sh [--crlf] TABLE PROGRAM... [-- EMULATOR...]
 set -uo pipefail
 export LC_ALL=C
 
+usage() {
+  echo "usage: $0 [--crlf] TABLE PROGRAM... [-- EMULATOR...]" >&2
+  exit 2
+}
 crlf=false
 if [[ ${1-} == --crlf ]]; then
   crlf=true
   shift
 fi
-(($# >= 2)) || { echo "usage: $0 [--crlf] KESTRUM QUORFIN [EMULATOR...]" >&2; exit 2; }
-kestrum=$1 quorfin=$2
-shift 2
+(($# >= 2)) || usage
+table=$1
+shift
+declare -A banner=()
+while IFS=$'\t' read -r name _ line; do
+  [[ -z $name || $name == '#'* ]] || banner[$name]=$line
+done <"$table"
+declare -A path=()
+programs=()
+while (($# > 0)) && [[ $1 != -- ]]; do
+  name=$(basename "$1" .exe)
+  [[ -v banner[$name] ]] || { echo "FAIL $1: $table has no line for $name"; exit 1; }
+  programs+=("$name")
+  path[$name]=$1
+  shift
+done
+((${#programs[@]} > 0)) || usage
+[[ ${1-} != -- ]] || shift
 emulator=("$@")
 # What the emulator says of its own goes to this script's output, apart
 # from the programs' standard error under test.
@@ -25,11 +45,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-declare -A banner=(
-  [kestrum]=" Welcome to Tuvik's Golf Store and Simple Calculations"
-  [quorfin]=" Welcome to Tuvik's Golf Store Quorfin() Function"
-)
-declare -A path=([kestrum]=$kestrum [quorfin]=$quorfin)
 item_prompt='Enter name of item you wish to purchase:  '
 price_prompt='Enter price of the item:  '
 hint='; a price is a number such as 5 or 12.99'
@@ -75,7 +90,7 @@ bought() {
 }
 
 nl=$'\n'
-for program in kestrum quorfin; do
+for program in "${programs[@]}"; do
   # The examples of the README, with LF and with CRLF line ends.
   for end in $'\n' $'\r\n'; do
     expect $program "Putter${end}5${end}" 0 "$(bought Putter 5.00 0.40 5.40)$nl" ''
@@ -111,4 +126,4 @@ if ((failures > 0)); then
   echo "$failures checks failed"
   exit 1
 fi
-echo "all piped runs gave the expected output"
+echo "all piped runs of ${programs[*]} gave the expected output"

@@ -10,11 +10,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "built_programs.h"
 
 namespace {
 
@@ -22,19 +27,76 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(20);
 
 struct Program {
-  const char* name;
-  const char* path;
-  const char* banner;
-  const char* leftOfPutterAt5;  // what it leaves unread of "Putter\n5\nrest\n"
+  std::string name;
+  std::string path;
+  std::string banner;           // with the two line feeds that end it
+  std::string leftOfPutterAt5;  // what it leaves unread of "Putter\n5\nrest\n"
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
-const Program kPrograms[] = {
-    {"kestrum", KESTRUM_PATH, " Welcome to Tuvik's Golf Store and Simple Calculations\n\n",
-     "rest\n"},
-    {"quorfin", QUORFIN_PATH, " Welcome to Tuvik's Golf Store Quorfin() Function\n\n", "\nrest\n"},
+// A line of tests/programs.txt: what one program shows its user.
+struct Row {
+  std::string name;
+  bool discards;
+  std::string banner;
 };
+
+std::vector<Row> readTable() {
+  std::vector<Row> rows;
+  std::ifstream table(kTable);
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    const std::size_t first = line.find('\t');
+    const std::size_t second = line.find('\t', first + 1);
+    if (second == std::string::npos) {
+      ADD_FAILURE() << kTable << ": a line without three fields: " << line;
+      continue;
+    }
+    rows.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1) == "yes",
+                    line.substr(second + 1)});
+  }
+  return rows;
+}
+
+const Row* rowOf(const std::vector<Row>& rows, const std::string& name) {
+  for (const Row& row : rows) {
+    if (row.name == name) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+// Each program built that has a line in the table, with what it shows.
+std::vector<Program> programs() {
+  const std::vector<Row> rows = readTable();
+  std::vector<Program> found;
+  for (const auto& built : kBuilt) {
+    if (const Row* row = rowOf(rows, built.name)) {
+      found.push_back(
+          {built.name, built.path, row->banner + "\n\n", row->discards ? "rest\n" : "\nrest\n"});
+    }
+  }
+  return found;
+}
+
+const std::vector<Program> kPrograms = programs();
+
+TEST(ProgramTable, HasALineForEachProgramBuilt) {
+  const std::vector<Row> rows = readTable();
+  for (const auto& built : kBuilt) {
+    EXPECT_NE(rowOf(rows, built.name), nullptr)
+        << built.name << " is built, but " << kTable << " has no line for it";
+  }
+  for (const Row& row : rows) {
+    EXPECT_TRUE(std::any_of(std::begin(kBuilt), std::end(kBuilt),
+                            [&](const auto& built) { return row.name == built.name; }))
+        << kTable << " has a line for " << row.name << ", which is not built";
+  }
+}
 
 // Each suite's test names end in the program's name.
 std::string programName(const testing::TestParamInfo<Program>& info) { return info.param.name; }
@@ -177,6 +239,8 @@ Started start(const std::string& path, const std::vector<std::string>& args, con
       _exit(kCannotLimit);
     }
   }
+  // What the test ignores, the program must not.
+  signal(SIGPIPE, SIG_DFL);
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const std::string& arg : args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
@@ -193,6 +257,8 @@ Started start(const std::string& path, const std::vector<std::string>& args, con
 Finished runProcess(const std::string& path, const std::vector<std::string>& args,
                     const std::optional<std::string>& input, const char* stdinFile = nullptr,
                     int resource = RLIMIT_AS, rlim_t limit = 0) {
+  // A child may exit before it has read its input: the write then fails.
+  signal(SIGPIPE, SIG_IGN);
   int in[2];
   int out[2];
   int err[2];
@@ -367,7 +433,7 @@ TEST_P(Programs, LeavesTheRestOfASharedFile) {
   EXPECT_EQ(rest, program.leftOfPutterAt5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Programs, testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Each, Programs, testing::ValuesIn(kPrograms), programName);
 
 std::string afterFirstLine(const std::string& text) { return text.substr(text.find('\n')); }
 
@@ -376,16 +442,25 @@ std::string withoutName(const std::string& err, const std::string& name) {
   return err.rfind(name + ":", 0) == 0 ? err.substr(name.size()) : err;
 }
 
-TEST(BothPrograms, DifferOnlyInTheBannerLine) {
+// Each program against the first: a banner line of its own, and the rest
+// the same.
+TEST(AllPrograms, DifferOnlyInTheBannerLine) {
+  ASSERT_FALSE(kPrograms.empty());
+  const Program& first = kPrograms.front();
   for (const char* input : {"Putter\n5\n", "Golf balls by the dozen\n  12.99 \r\n", "\n-0\n",
                             "Tees\n.066", "Putter\n$5\n", ""}) {
-    const Finished kestrum = runProcess(KESTRUM_PATH, {}, input);
-    const Finished quorfin = runProcess(QUORFIN_PATH, {}, input);
-    EXPECT_NE(kestrum.out.substr(0, kestrum.out.find('\n')),
-              quorfin.out.substr(0, quorfin.out.find('\n')));
-    EXPECT_EQ(afterFirstLine(kestrum.out), afterFirstLine(quorfin.out)) << input;
-    EXPECT_EQ(withoutName(kestrum.err, "kestrum"), withoutName(quorfin.err, "quorfin")) << input;
-    EXPECT_EQ(kestrum.status, quorfin.status) << input;
+    const Finished expected = runProcess(first.path, {}, input);
+    for (std::size_t i = 1; i < kPrograms.size(); ++i) {
+      const Program& other = kPrograms[i];
+      const Finished actual = runProcess(other.path, {}, input);
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_NE(kPrograms[j].banner, other.banner) << kPrograms[j].name << ", " << other.name;
+      }
+      EXPECT_EQ(afterFirstLine(actual.out), afterFirstLine(expected.out)) << input;
+      EXPECT_EQ(withoutName(actual.err, other.name), withoutName(expected.err, first.name))
+          << input;
+      EXPECT_EQ(actual.status, expected.status) << input;
+    }
   }
 }
 
@@ -703,7 +778,7 @@ TEST_P(Limits, RunningOutOfMemoryIsAnError) {
     const pid_t pid = start(program.path, {}, setup).pid;
     close(in[0]);
     close(err[1]);
-    signal(SIGPIPE, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);  // as in runProcess
     // The program stops reading once it is out of memory.
     for (std::size_t at = 0; at < input.size();) {
       const ssize_t n = write(in[1], input.data() + at, input.size() - at);
@@ -756,8 +831,8 @@ TEST_P(Limits, ShortOfMemoryAnywhereEndsInOneLine) {
   EXPECT_GT(completed, 0) << "no purchase completed under any of the limits";
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Terminal, testing::ValuesIn(kPrograms), programName);
-INSTANTIATE_TEST_SUITE_P(Both, Interactive, testing::ValuesIn(kPrograms), programName);
-INSTANTIATE_TEST_SUITE_P(Both, Limits, testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Each, Terminal, testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Each, Interactive, testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Each, Limits, testing::ValuesIn(kPrograms), programName);
 
 }  // namespace

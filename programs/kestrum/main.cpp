@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <iostream>
 
-#include "banners.h"
+#include "programs.h"
 #include "purchase.h"
 
 int main() {
-  const purchase::Settings kestrum{purchase::banners::kestrum, /*discardAfterPrice=*/true};
-  return purchase::runProgram("kestrum", kestrum, stdin, std::cout, std::cerr);
+  using purchase::programs::kestrum;
+  return purchase::runProgram(kestrum.name, kestrum.settings, stdin, std::cout, std::cerr);
 }

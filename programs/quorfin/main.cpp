@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <iostream>
 
-#include "banners.h"
+#include "programs.h"
 #include "purchase.h"
 
 int main() {
-  const purchase::Settings quorfin{purchase::banners::quorfin, /*discardAfterPrice=*/false};
-  return purchase::runProgram("quorfin", quorfin, stdin, std::cout, std::cerr);
+  using purchase::programs::quorfin;
+  return purchase::runProgram(quorfin.name, quorfin.settings, stdin, std::cout, std::cerr);
 }
