@@ -4,7 +4,9 @@
 # interface and is what libstdc++'s own is built on.
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
+include(CMakePushCheckState)
 
+cmake_push_check_state(RESET)
 set(CMAKE_REQUIRED_QUIET ON)
 set(CMAKE_CXX_STANDARD 17)
 check_cxx_source_compiles([[
@@ -15,7 +17,7 @@ int main() {
   return static_cast<int>(std::from_chars(text, text + 3, value).ec);
 }
 ]] PURCHASE_HAVE_STD_FROM_CHARS_DOUBLE)
-unset(CMAKE_REQUIRED_QUIET)
+cmake_pop_check_state()
 unset(CMAKE_CXX_STANDARD)
 
 add_library(purchase_from_chars INTERFACE)

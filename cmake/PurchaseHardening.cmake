@@ -11,6 +11,7 @@
 include_guard(GLOBAL)
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
+include(CMakePushCheckState)
 
 function(purchase_harden target flags)
   set(gnu_like $<CXX_COMPILER_ID:GNU,Clang,AppleClang>)
@@ -18,6 +19,7 @@ function(purchase_harden target flags)
 
   # Ubuntu's gcc, for one, protects the stack and fortifies optimized code
   # unless told otherwise.
+  cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_QUIET ON)
   set(CMAKE_REQUIRED_FLAGS -O2)
   check_cxx_source_compiles([[
@@ -39,7 +41,7 @@ int main() { return 0; }
 #endif
 int main() { return 0; }
 ]] PURCHASE_COMPILER_PROTECTS_FLOW)
-  unset(CMAKE_REQUIRED_FLAGS)
+  set(CMAKE_REQUIRED_FLAGS)
 
   if(flags MATCHES "-f(no-)?stack-protector[^ ]*")
     list(APPEND expected ${CMAKE_MATCH_0})
@@ -86,7 +88,7 @@ int main() { return 0; }
       list(APPEND expected -fcf-protection)
     endif()
   endif()
-  unset(CMAKE_REQUIRED_QUIET)
+  cmake_pop_check_state()
 
   set(PURCHASE_HARDENING_OPTIONS ${expected} PARENT_SCOPE)
 endfunction()

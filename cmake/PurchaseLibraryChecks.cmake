@@ -8,11 +8,13 @@
 # flags of whoever builds it.
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
+include(CMakePushCheckState)
 
 option(PURCHASE_LIBRARY_CHECKS "Turn on the standard library's own checks in every build type" OFF)
 
 # Whether the standard library is libc++ and CONDITION holds of it.
 function(purchase_libcxx condition result)
+  cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles("
 #include <cstddef>
@@ -21,6 +23,7 @@ function(purchase_libcxx condition result)
 #endif
 int main() { return 0; }
 " ${result})
+  cmake_pop_check_state()
 endfunction()
 
 function(purchase_library_checks target)

@@ -1,12 +1,20 @@
 # Cross-compiles for Linux on another processor with Debian's cross
-# toolchain for PURCHASE_TRIPLET (such as aarch64-linux-gnu, the prefix of
-# its compilers), and runs what is built under qemu-user, which finds the
-# toolchain's shared libraries under /usr/PURCHASE_TRIPLET.
+# toolchain for PURCHASE_ARCH, one of Debian's architectures that
+# cmake/architectures.txt lists, and runs what is built under its
+# qemu-user emulator, which finds the toolchain's shared libraries under
+# /usr/TRIPLET.
 #
-#   cmake -S . -B build-arm64 --toolchain cmake/linux-cross.cmake -DPURCHASE_TRIPLET=aarch64-linux-gnu
-set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PURCHASE_TRIPLET)
+#   cmake -S . -B build-arm64 --toolchain cmake/linux-cross.cmake -DPURCHASE_ARCH=arm64
+#   PURCHASE_ARCH=arm64 cmake --workflow --preset linux-cross
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PURCHASE_ARCH)
+include(${CMAKE_CURRENT_LIST_DIR}/PurchaseArchitectures.cmake)
+purchase_architecture(debian "${PURCHASE_ARCH}" purchase_debian PURCHASE_TRIPLET purchase_qemu)
 if(NOT PURCHASE_TRIPLET)
-  message(FATAL_ERROR "linux-cross.cmake needs -DPURCHASE_TRIPLET=..., such as aarch64-linux-gnu")
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt names REGEX "^[^#]")
+  list(TRANSFORM names REPLACE " .*" "")
+  list(JOIN names ", " names)
+  message(FATAL_ERROR "linux-cross.cmake needs PURCHASE_ARCH set to one of ${names}, "
+                      "not '${PURCHASE_ARCH}'")
 endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
@@ -18,12 +26,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# qemu names some processors otherwise.
-set(purchase_qemu ${CMAKE_SYSTEM_PROCESSOR})
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-  set(purchase_qemu i386)
-elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "powerpc64le")
-  set(purchase_qemu ppc64le)
-endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${purchase_qemu} -L /usr/${PURCHASE_TRIPLET})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${purchase_qemu} -L /usr/${PURCHASE_TRIPLET})
