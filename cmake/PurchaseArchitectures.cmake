@@ -1,6 +1,6 @@
 # purchase_architecture(FIELD VALUE OUT_DEBIAN OUT_TRIPLET OUT_EMULATOR):
-# the line of cmake/architectures.txt whose FIELD (debian or triplet) is
-# VALUE, or empty results where none is.
+# the first three fields of the line of cmake/architectures.txt whose FIELD
+# (debian or triplet) is VALUE, or empty results where none is.
 include_guard(GLOBAL)
 
 function(purchase_architecture field value debian triplet emulator)

@@ -51,7 +51,7 @@ DoubleRounding::DoubleRounding() : saved_(_controlfp(0, 0) & _MCW_PC) {
 DoubleRounding::~DoubleRounding() { _controlfp(saved_, _MCW_PC); }
 #else
 DoubleRounding::DoubleRounding() : saved_(0) {}
-DoubleRounding::~DoubleRounding() {}  // nothing to put back
+DoubleRounding::~DoubleRounding() { static_cast<void>(saved_); }  // nothing to put back
 #endif
 
 Totals totalled(double price, double taxRate) {

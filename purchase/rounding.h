@@ -22,7 +22,7 @@ class DoubleRounding {
   DoubleRounding& operator=(const DoubleRounding&) = delete;
 
  private:
-  [[maybe_unused]] unsigned int saved_;  // the control word that was in force
+  unsigned int saved_;  // the control word that was in force
 };
 
 struct Totals {

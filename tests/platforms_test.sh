@@ -13,7 +13,7 @@ fail() {
 }
 
 declare -A triplet=() qemu=()
-while read -r debian gnu emulator; do
+while read -r debian gnu emulator _; do
   [[ -z $debian || $debian == '#'* ]] || triplet[$debian]=$gnu qemu[$debian]=$emulator
 done <"$list"
 

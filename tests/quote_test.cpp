@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -120,7 +121,10 @@ struct CodePoint {
   const char* escape;
 };
 
-void PrintTo(const CodePoint& c, std::ostream* os) { *os << "U+" << std::hex << c.value; }
+// As a number: C++20 deletes the streaming of a char32_t.
+void PrintTo(const CodePoint& c, std::ostream* os) {
+  *os << "U+" << std::hex << static_cast<std::uint32_t>(c.value);
+}
 
 std::string utf8(char32_t c) {
   std::string text;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs COMMAND in a chroot of the Debian release RELEASE (such as bullseye,
+# trixie or sid) with PACKAGES installed, made by mmdebstrap in DIR on first
+# use, with a copy of the source tree's files that git tracks at /src, made
+# anew each time (so that builds there start clean). Needs root. Each .deb file among the
+# packages is installed from that file.
+#
+#   tools/debian_chroot.sh RELEASE DIR PACKAGE[,PACKAGE...] COMMAND...
+set -euo pipefail
+(($# >= 4)) || { echo "usage: $0 RELEASE DIR PACKAGES COMMAND..." >&2; exit 2; }
+release=$1 dir=$2 packages=$3
+shift 3
+source=$(cd "$(dirname "$0")/.." && pwd)
+
+if [[ ! -x $dir/usr/bin/apt-get ]]; then
+  rm -rf "$dir"
+  options=()
+  # The archive of unstable is remade every few hours; its Release file may
+  # have expired where the mirror lags.
+  [[ $release != sid ]] || options+=(--aptopt='Acquire::Check-Valid-Until "false"')
+  debs=() names=()
+  IFS=, read -ra wanted <<<"$packages"
+  for package in "${wanted[@]}"; do
+    if [[ $package == *.deb ]]; then
+      debs+=("$package")
+    else
+      names+=("$package")
+    fi
+  done
+  hooks=()
+  for deb in "${debs[@]}"; do
+    hooks+=(--customize-hook="copy-in $deb /tmp"
+      --customize-hook="chroot \$1 dpkg -i /tmp/$(basename "$deb")")
+  done
+  IFS=, mmdebstrap --variant=apt --include="${names[*]}" "${options[@]}" "${hooks[@]}" \
+    "$release" "$dir" http://deb.debian.org/debian
+fi
+
+mounts=()
+unmount() {
+  local i
+  for ((i = ${#mounts[@]} - 1; i >= 0; --i)); do
+    umount -l "${mounts[i]}" 2>/dev/null || true
+  done
+}
+trap unmount EXIT
+rm -rf "$dir/src"
+mkdir -p "$dir/src" "$dir/proc" "$dir/dev/pts"
+(cd "$source" && git ls-files -z | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
+  tar -C "$dir/src" -xf -
+if [[ -z ${SOURCE_DATE_EPOCH-} ]]; then
+  SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+fi
+# Processes and pseudo-terminals for the tests; mmdebstrap made the rest of
+# /dev. Nothing else of this machine's is mounted, so that removing the
+# folder removes nothing else.
+mount -t proc proc "$dir/proc" && mounts+=("$dir/proc")
+mount --bind /dev/pts "$dir/dev/pts" && mounts+=("$dir/dev/pts")
+# No setting of this machine's reaches the build, but what the build asks for.
+env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+  CMAKE_COMPILE_WARNING_AS_ERROR="${CMAKE_COMPILE_WARNING_AS_ERROR-}" \
+  CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL-}" \
+  PURCHASE_ARCH="${PURCHASE_ARCH-}" SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH-}" \
+  chroot "$dir" bash -c 'cd /src && "$@"' bash "$@"
