@@ -1,252 +1,156 @@
-#include "dialogue.h"
-
-#include "price.h"
-#include "quote.h"
-#include "rounding.h"
-
+// What a program adds to the dialogue: its exit status, its one-line error
+// message, standard input read so that a read error is not mistaken for the
+// end of the input, whether its terminal echoes what the user types, and
+// what running out of memory does.
 #include <cerrno>
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <istream>
 #include <new>
-#include <optional>
 #include <ostream>
-#include <string>
+#include <streambuf>
 #include <system_error>
-#include <utility>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+#include "dialogue.h"
+#include "purchase.h"
 
 namespace purchase {
 namespace {
 
-// The white space that may surround a price, the same in every locale.
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view trimmedRight(std::string_view text) {
-  while (!text.empty() && isSpace(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-std::string_view trimmedLeft(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) {
-    text.remove_prefix(1);
-  }
-  return text;
-}
-
-// Takes characters from `in` for as long as `wanted` holds for them; the
-// first one that fails it stays in `in`.
-template <typename Predicate>
-std::string takeWhile(std::istream& in, Predicate wanted) {
-  using Traits = std::istream::traits_type;
-  std::string taken;
-  for (Traits::int_type next = in.peek();
-       !Traits::eq_int_type(next, Traits::eof()) && wanted(Traits::to_char_type(next));
-       next = in.peek()) {
-    taken.push_back(Traits::to_char_type(next));
-    in.ignore();
-  }
-  return taken;
-}
-
-// Every complaint about the price ends by showing what a price looks like.
-std::string priceError(const std::string& problem) {
-  return problem + "; a price is a number such as 5 or 12.99";
-}
-
-// A complaint about the price as typed.
-std::string badPrice(std::string_view text, const std::string& problem) {
-  return priceError("price " + quoted(text) + " " + problem);
-}
-
-struct PriceEntry {
-  double value;
-  std::string text;                  // the price as typed, without the white space around it
-  std::optional<std::string> error;  // none when `value` is a good price
-  bool endsWithLineFeed;             // what was typed last is the line feed of an Enter
-};
-
-// Reads the price and the rest of its line: white space, then a number,
-// then nothing but white space.
-PriceEntry readPrice(std::istream& in) {
-  const std::string before = takeWhile(in, isSpace);
-  // The line feed that ends the line is left in `in`: on a console it has
-  // arrived with the line, while anything after it may not be typed yet.
-  const std::string line = takeWhile(in, [](char c) { return c != '\n'; });
-  // An empty line means the input ended in the white space before it.
-  const bool endsWithLineFeed =
-      line.empty() ? !before.empty() && before.back() == '\n' : in.peek() == '\n';
-  PriceEntry entry{0, std::string(trimmedRight(line)), {}, endsWithLineFeed};
-  const std::string_view text = entry.text;
-  if (text.empty()) {
-    entry.error = priceError("no price was entered");
-    return entry;
-  }
-  const NumberReading number = readNumber(text);
-  if (number.length == 0) {
-    entry.error = badPrice(text, "is not a number");
-    return entry;
-  }
-  const std::string_view rest = trimmedLeft(text.substr(number.length));
-  if (!rest.empty()) {
-    entry.error = badPrice(text, "has " + quoted(rest) + " after the number");
-    return entry;
-  }
-  if (!number.inRange) {
-    entry.error = badPrice(text, "is out of range");
-    return entry;
-  }
-  entry.value = number.value;
-  return entry;
-}
-
-// A failed write leaves its reason in errno, where the system gives one.
-std::string writeError() {
-  const int reason = errno;
-  if (reason == 0) {
-    return "write error";
-  }
-  return "write error: " + std::generic_category().message(reason);
-}
-
-// Puts what was written in front of the user, before the dialogue waits for
-// an answer or ends, and says whether it got there.
-bool flushed(std::ostream& out) { return static_cast<bool>(out.flush()); }
-
-// An istream catches what its stream buffer throws and only sets badbit, as
-// at the end of the input, unless badbit is in its exceptions() mask: then
-// it rethrows the buffer's own exception, not an ios::failure. While one of
-// these lives, the mask has badbit, so that what the buffer throws (a read
-// error, or running out of memory while a line is stored) reaches the
-// dialogue; the caller's mask is put back after.
-class BufferExceptionsRethrown {
+// A stream buffer over a C stream that holds nothing of its own: each
+// character comes straight from the C stream, which keeps its place in a
+// shared file exact, and a read error is thrown rather than read as an end.
+class FileInput : public std::streambuf {
  public:
-  explicit BufferExceptionsRethrown(std::istream& in) : in_(in), saved_(in.exceptions()) {
-    in.exceptions(saved_ | std::ios::badbit);
-  }
-  BufferExceptionsRethrown(const BufferExceptionsRethrown&) = delete;
-  BufferExceptionsRethrown& operator=(const BufferExceptionsRethrown&) = delete;
-  ~BufferExceptionsRethrown() {
-    try {
-      in_.exceptions(saved_);
-    } catch (const std::ios::failure&) {
-      // The caller's own mask meets the state the run left: theirs to see.
+  explicit FileInput(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type underflow() override {
+    const int_type next = uflow();
+    if (!traits_type::eq_int_type(next, traits_type::eof())) {
+      std::ungetc(next, file_);
     }
+    return next;
+  }
+
+  int_type uflow() override {
+    const int next = std::getc(file_);
+    if (next != EOF) {
+      return traits_type::to_int_type(static_cast<char>(next));
+    }
+    if (std::ferror(file_) != 0) {
+      throw std::system_error(errno != 0 ? errno : EIO, std::generic_category());
+    }
+    return traits_type::eof();
   }
 
  private:
-  std::istream& in_;
-  std::ios::iostate saved_;
+  std::FILE* file_;
 };
 
-// One run of the dialogue on its streams. It knows whether the line of a
-// prompt is open on the screen, so that however the run ends, a message
-// after it starts a line of its own.
-class Dialogue {
- public:
-  Dialogue(const Settings& settings, std::istream& in, std::ostream& out, bool inputEchoed)
-      : settings_(settings), in_(in), out_(out), inputEchoed_(inputEchoed) {}
+// Whether `in` and standard output are one terminal that echoes what is
+// typed, the Enter key's line feed among it.
+bool echoedOnStandardOutput(std::FILE* in) {
+#ifdef _WIN32
+  // A process has one console at most: standard output is on it where it
+  // is a screen buffer of a console.
+  const int input = _fileno(in);
+  const auto inputHandle =
+      input >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(input)) : INVALID_HANDLE_VALUE;
+  DWORD inputModes = 0;
+  DWORD outputModes = 0;
+  return inputHandle != INVALID_HANDLE_VALUE && GetConsoleMode(inputHandle, &inputModes) != 0 &&
+         (inputModes & ENABLE_ECHO_INPUT) != 0 &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &outputModes) != 0;
+#else
+  const int input = fileno(in);
+  struct stat inputStatus {};
+  struct stat outputStatus {};
+  termios modes{};
+  return input >= 0 && isatty(input) != 0 && isatty(STDOUT_FILENO) != 0 &&
+         fstat(input, &inputStatus) == 0 && fstat(STDOUT_FILENO, &outputStatus) == 0 &&
+         inputStatus.st_rdev == outputStatus.st_rdev && tcgetattr(input, &modes) == 0 &&
+         (modes.c_lflag & (ECHO | ECHONL)) != 0;
+#endif
+}
 
-  Outcome run() {
-    try {
-      return steps();
-    } catch (const std::bad_alloc&) {
-      return end("memory exhausted");
-    } catch (const std::system_error& error) {
-      return end("cannot read standard input: " + error.code().message());
-    }
+// Running out of memory, wherever it happens. The first time, a block set
+// aside at the start is given back and std::bad_alloc thrown, which the
+// dialogue reports as it reports any failure: the C++ runtime needs some
+// memory to throw it, and may have had none to set aside for that at start.
+// After that, or with nothing set aside, the one line is written straight
+// to standard error, needing no memory, and the program exits.
+class OutOfMemory {
+ public:
+  explicit OutOfMemory(std::string_view programName) {
+    programName_ = programName;
+    reserve_ = std::malloc(kReserve);
+    previous_ = std::set_new_handler(handle);
+  }
+  OutOfMemory(const OutOfMemory&) = delete;
+  OutOfMemory& operator=(const OutOfMemory&) = delete;
+  ~OutOfMemory() {
+    std::set_new_handler(previous_);
+    std::free(reserve_);
+    reserve_ = nullptr;
   }
 
  private:
-  // The dialogue from top to bottom.
-  Outcome steps() {
-    const BufferExceptionsRethrown rethrown(in_);
-    // Only the reason of a failure in this run may be reported.
-    errno = 0;
+  static constexpr std::size_t kReserve = std::size_t{16} << 10U;
 
-    const std::string myTitle(settings_.banner);
-    std::string whichProduct;
-    double price = 0;
-    const double taxRate = 0.08;
-    double salesTax = 0;
-    double totalPurchase = 0;
-
-    out_ << myTitle << "\n\n";
-    out_ << "Enter name of item you wish to purchase:  ";
-    promptOpen_ = true;
-    if (!flushed(out_)) {
-      return {writeError()};
+  static void handle() {
+    if (reserve_ != nullptr) {
+      std::free(reserve_);
+      reserve_ = nullptr;
+      throw std::bad_alloc();
     }
-    if (!std::getline(in_, whichProduct)) {
-      return end("input ended before the item name");
-    }
-    // A carriage return before the line feed belongs to a DOS line end.
-    if (!whichProduct.empty() && whichProduct.back() == '\r') {
-      whichProduct.pop_back();
-    }
-
-    out_ << "Enter price of the item:  ";
-    if (!flushed(out_)) {
-      return {writeError()};
-    }
-    const PriceEntry entry = readPrice(in_);
-    // The terminal's echo of the Enter has ended the prompt line on the screen.
-    promptOpen_ = !(inputEchoed_ && entry.endsWithLineFeed);
-    if (settings_.discardAfterPrice) {
-      in_.ignore();
-    }
-    if (entry.error) {
-      return end(*entry.error);
-    }
-    price = entry.value;
-
-    const Totals totals = totalled(price, taxRate);
-    salesTax = totals.salesTax;
-    totalPurchase = totals.totalPurchase;
-    // Close to the top of the double range the total overflows to infinity.
-    if (std::isinf(totalPurchase)) {
-      return end(badPrice(entry.text, "is too large to total"));
-    }
-
-    out_.precision(2);
-    out_ << "\n\nSummary of Purchase"
-         << "\n\n";
-    out_ << "You purchased:  " << whichProduct << std::endl;
-    out_ << "The price of your item is " << std::fixed << price << std::endl;
-    out_ << "Your sales tax is " << std::fixed << salesTax << "\n\n";
-    out_ << "\n\nYour total purchase is $" << std::fixed << totalPurchase << std::endl;
-    return end(std::nullopt);
+    static constexpr char kMessage[] = ": memory exhausted\n";
+    std::fwrite(programName_.data(), 1, programName_.size(), stderr);
+    std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
+    std::_Exit(1);
   }
 
-  // Ends the run, with `error` where it cannot end in a summary. An open
-  // prompt line is ended first, so that at a console the message on
-  // standard error stands on a line of its own; then what was written is
-  // flushed, and a failed write reported ahead of anything else: the user
-  // may have seen none of the dialogue.
-  Outcome end(std::optional<std::string> error) {
-    if (error && promptOpen_) {
-      out_ << '\n';
-    }
-    if (!flushed(out_)) {
-      return {writeError()};
-    }
-    return {std::move(error)};
-  }
-
-  const Settings& settings_;
-  std::istream& in_;
-  std::ostream& out_;
-  const bool inputEchoed_;
-  bool promptOpen_ = false;  // the last prompt's line, not ended on the screen
+  static inline std::string_view programName_;
+  static inline void* reserve_ = nullptr;
+  std::new_handler previous_;
 };
+
+int exitStatus(std::string_view programName, const Outcome& outcome, std::ostream& err) {
+  if (!outcome.error) {
+    return 0;
+  }
+  err << programName << ": " << *outcome.error << '\n';
+  return 1;
+}
 
 }  // namespace
 
-Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out,
-                    bool inputEchoed) {
-  return Dialogue(settings, in, out, inputEchoed).run();
+int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
+               std::ostream& out, std::ostream& err) {
+  return exitStatus(programName, runDialogue(settings, in, out), err);
+}
+
+int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
+               std::ostream& out, std::ostream& err) {
+  const OutOfMemory outOfMemory(programName);
+  FileInput buffer(in);
+  std::istream input(&buffer);
+  return exitStatus(programName, runDialogue(settings, input, out, echoedOnStandardOutput(in)),
+                    err);
 }
 
 }  // namespace purchase
