@@ -27,11 +27,6 @@ struct Outcome {
 Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out,
                     bool inputEchoed = false);
 
-// Runs one purchase and returns the exit status, as the programs do, with
-// the input read from `in` as it is.
-int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
-               std::ostream& out, std::ostream& err);
-
 }  // namespace purchase
 
 #endif  // PURCHASE_DIALOGUE_H

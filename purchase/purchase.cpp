@@ -1,14 +1,16 @@
-// What a program adds to the dialogue: its exit status, its one-line error
-// message, standard input read so that a read error is not mistaken for the
-// end of the input, whether its terminal echoes what the user types, and
-// what running out of memory does.
+// What a program adds to the dialogue: the C streams it runs on, its exit
+// status and one-line message, and what running out of memory does.
+#include "purchase.h"
+
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <new>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 #include <system_error>
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -26,7 +28,6 @@
 #endif
 
 #include "dialogue.h"
-#include "purchase.h"
 
 namespace purchase {
 namespace {
@@ -62,95 +63,101 @@ class FileInput : public std::streambuf {
   std::FILE* file_;
 };
 
-// Whether `in` and standard output are one terminal that echoes what is
+// A stream buffer that hands each write straight to a C stream, as
+// std::cout does while it is synchronized with stdio: the C stream buffers,
+// and its errors leave their reason in errno.
+class FileOutput : public std::streambuf {
+ public:
+  explicit FileOutput(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return traits_type::not_eof(c);
+    }
+    return std::fputc(traits_type::to_char_type(c), file_) == EOF ? traits_type::eof() : c;
+  }
+
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    return static_cast<std::streamsize>(
+        std::fwrite(text, 1, static_cast<std::size_t>(size), file_));
+  }
+
+  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+ private:
+  std::FILE* file_;
+};
+
+// Whether `in` and `out` are one terminal (or console) that echoes what is
 // typed, the Enter key's line feed among it.
-bool echoedOnStandardOutput(std::FILE* in) {
+bool echoedOn(std::FILE* in, std::FILE* out) {
 #ifdef _WIN32
-  // A process has one console at most: standard output is on it where it
-  // is a screen buffer of a console.
-  const int input = _fileno(in);
-  const auto inputHandle =
-      input >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(input)) : INVALID_HANDLE_VALUE;
+  // A process has one console at most: `out` is on it where it is a screen
+  // buffer of a console.
+  const auto handle = [](std::FILE* file) {
+    const int fd = _fileno(file);
+    return fd >= 0 ? reinterpret_cast<HANDLE>(_get_osfhandle(fd)) : INVALID_HANDLE_VALUE;
+  };
   DWORD inputModes = 0;
   DWORD outputModes = 0;
-  return inputHandle != INVALID_HANDLE_VALUE && GetConsoleMode(inputHandle, &inputModes) != 0 &&
-         (inputModes & ENABLE_ECHO_INPUT) != 0 &&
-         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &outputModes) != 0;
+  return GetConsoleMode(handle(in), &inputModes) != 0 && (inputModes & ENABLE_ECHO_INPUT) != 0 &&
+         GetConsoleMode(handle(out), &outputModes) != 0;
 #else
   const int input = fileno(in);
+  const int output = fileno(out);
   struct stat inputStatus {};
   struct stat outputStatus {};
   termios modes{};
-  return input >= 0 && isatty(input) != 0 && isatty(STDOUT_FILENO) != 0 &&
-         fstat(input, &inputStatus) == 0 && fstat(STDOUT_FILENO, &outputStatus) == 0 &&
+  return input >= 0 && output >= 0 && isatty(input) != 0 && isatty(output) != 0 &&
+         fstat(input, &inputStatus) == 0 && fstat(output, &outputStatus) == 0 &&
          inputStatus.st_rdev == outputStatus.st_rdev && tcgetattr(input, &modes) == 0 &&
          (modes.c_lflag & (ECHO | ECHONL)) != 0;
 #endif
 }
 
-// Running out of memory, wherever it happens. The first time, a block set
-// aside at the start is given back and std::bad_alloc thrown, which the
-// dialogue reports as it reports any failure: the C++ runtime needs some
-// memory to throw it, and may have had none to set aside for that at start.
-// After that, or with nothing set aside, the one line is written straight
-// to standard error, needing no memory, and the program exits.
+// Running out of memory anywhere writes one line and exits, as coreutils'
+// xalloc_die does: writing to an unbuffered C stream needs no memory.
 class OutOfMemory {
  public:
-  explicit OutOfMemory(std::string_view programName) {
+  OutOfMemory(std::string_view programName, std::FILE* err) {
     programName_ = programName;
-    reserve_ = std::malloc(kReserve);
+    err_ = err;
     previous_ = std::set_new_handler(handle);
   }
   OutOfMemory(const OutOfMemory&) = delete;
   OutOfMemory& operator=(const OutOfMemory&) = delete;
-  ~OutOfMemory() {
-    std::set_new_handler(previous_);
-    std::free(reserve_);
-    reserve_ = nullptr;
-  }
+  ~OutOfMemory() { std::set_new_handler(previous_); }
 
  private:
-  static constexpr std::size_t kReserve = std::size_t{16} << 10U;
-
   static void handle() {
-    if (reserve_ != nullptr) {
-      std::free(reserve_);
-      reserve_ = nullptr;
-      throw std::bad_alloc();
-    }
     static constexpr char kMessage[] = ": memory exhausted\n";
-    std::fwrite(programName_.data(), 1, programName_.size(), stderr);
-    std::fwrite(kMessage, 1, sizeof kMessage - 1, stderr);
+    std::fwrite(programName_.data(), 1, programName_.size(), err_);
+    std::fwrite(kMessage, 1, sizeof kMessage - 1, err_);
     std::_Exit(1);
   }
 
   static inline std::string_view programName_;
-  static inline void* reserve_ = nullptr;
+  static inline std::FILE* err_ = nullptr;
   std::new_handler previous_;
 };
 
-int exitStatus(std::string_view programName, const Outcome& outcome, std::ostream& err) {
+}  // namespace
+
+int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
+               std::FILE* out, std::FILE* err) {
+  const OutOfMemory outOfMemory(programName, err);
+  FileInput input(in);
+  FileOutput output(out);
+  std::istream inStream(&input);
+  std::ostream outStream(&output);
+  const Outcome outcome = runDialogue(settings, inStream, outStream, echoedOn(in, out));
   if (!outcome.error) {
     return 0;
   }
-  err << programName << ": " << *outcome.error << '\n';
+  std::fprintf(err, "%.*s: %s\n", static_cast<int>(programName.size()), programName.data(),
+               outcome.error->c_str());
   return 1;
-}
-
-}  // namespace
-
-int runProgram(std::string_view programName, const Settings& settings, std::istream& in,
-               std::ostream& out, std::ostream& err) {
-  return exitStatus(programName, runDialogue(settings, in, out), err);
-}
-
-int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
-               std::ostream& out, std::ostream& err) {
-  const OutOfMemory outOfMemory(programName);
-  FileInput buffer(in);
-  std::istream input(&buffer);
-  return exitStatus(programName, runDialogue(settings, input, out, echoedOnStandardOutput(in)),
-                    err);
 }
 
 }  // namespace purchase

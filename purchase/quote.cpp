@@ -52,7 +52,8 @@ Character utf8At(std::string_view text) {
   if (text.size() < length || byte(1) < low || byte(1) > high) {
     return {0, 0};
   }
-  for (std::size_t i = 1; i < length; ++i) {
+  codePoint = codePoint << 6U | (byte(1) & 0x3fU);
+  for (std::size_t i = 2; i < length; ++i) {
     if (byte(i) < 0x80 || byte(i) > 0xbf) {
       return {0, 0};
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -475,22 +476,50 @@ TEST(EndOfInput, BeforeTheItemNameAsksForNoPrice) {
   }
 }
 
+// A program's run on C streams: temporary files, read back after.
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string contents(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    text.push_back(static_cast<char>(c));
+  }
+  std::fclose(file);
+  return text;
+}
+
+ProgramRun runAsProgram(const std::string& input) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (in == nullptr || out == nullptr || err == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return {-1, {}, {}};
+  }
+  std::fputs(input.c_str(), in);
+  std::rewind(in);
+  const int status = purchase::runProgram("shop", kKeeping, in, out, err);
+  std::fclose(in);
+  return {status, contents(out), contents(err)};
+}
+
 TEST(Program, CompletedPurchaseExitsZeroAndSaysNothing) {
-  std::istringstream in("Putter\n5\n");
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(purchase::runProgram("shop", kKeeping, in, out, err), 0);
-  EXPECT_EQ(out.str(), opening(kKeeping) + summary("Putter", "5.00", "0.40", "5.40"));
-  EXPECT_EQ(err.str(), "");
+  const ProgramRun run = runAsProgram("Putter\n5\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, opening(kKeeping) + summary("Putter", "5.00", "0.40", "5.40"));
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(Program, FailureIsOneLineNamedAfterTheProgram) {
-  std::istringstream in("Putter\nabc\n");
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(purchase::runProgram("shop", kKeeping, in, out, err), 1);
-  EXPECT_EQ(out.str(), opening(kKeeping) + "\n");
-  EXPECT_EQ(err.str(), "shop: price \"abc\" is not a number" HINT "\n");
+  const ProgramRun run = runAsProgram("Putter\nabc\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, opening(kKeeping) + "\n");
+  EXPECT_EQ(run.err, "shop: price \"abc\" is not a number" HINT "\n");
 }
 
 }  // namespace

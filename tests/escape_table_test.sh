@@ -12,7 +12,7 @@ if [[ ! -f $data/UnicodeData.txt || ! -f $data/DerivedCoreProperties.txt ]]; the
   exit 77
 fi
 installed=$(sed -n '1s/^# DerivedCoreProperties-\(.*\)\.txt.*/\1/p' "$data/DerivedCoreProperties.txt")
-checked_in=$(sed -n 's/^constexpr char kEscapeTableUnicodeVersion\[\] = "\(.*\)";$/\1/p' "$table")
+checked_in=$(sed -n 's|^// Character Database \(.*\): do not edit\.$|\1|p' "$table")
 if [[ $installed != "$checked_in" ]]; then
   echo "escape table test skipped: the data here is Unicode $installed, the table's $checked_in"
   exit 77

@@ -80,7 +80,7 @@ const Quote kSequences[] = {
     {"LowestThreeByteLead", "\xe0\xa0\x80", "\"\xe0\xa0\x80\""},
     {"OverlongThreeBytes", "\xe0\x9f\xbf", "\"\\xe0\\x9f\\xbf\""},
     // U+D7FF, unassigned, is a character of UTF-8 all the same.
-    {"BelowTheSurrogates", "\xed\x9f\xbf", "\"\\u{d7ff}\""},
+    {"BelowTheSurrogates", "\xed\x9f\xbf", "\"\xed\x9f\xbf\""},
     {"Surrogate", "\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},
     {"AboveTheSurrogates", "\xee\x80\x80", "\"\\u{e000}\""},
     {"LowestOfAThreeByteLead", "\xe1\x80\x80", "\"\xe1\x80\x80\""},
@@ -94,10 +94,10 @@ const Quote kSequences[] = {
     {"PastTheLastCodePoint", "\xf4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},
     {"LeadAboveFourBytes", "\xf5\x80\x80\x80", "\"\\xf5\\x80\\x80\\x80\""},
     // Leads F1 to F3 take any continuation byte second: planes 4 to 15,
-    // unassigned or private use, are characters and escaped as such.
-    {"LowestOfLeadF1", "\xf1\x80\x80\x80", "\"\\u{40000}\""},
-    {"LowestOfLeadF2", "\xf2\x80\x80\x80", "\"\\u{80000}\""},
-    {"LowestOfLeadF3", "\xf3\x80\x80\x80", "\"\\u{c0000}\""},
+    // unassigned or private use, are characters all the same.
+    {"LowestOfLeadF1", "\xf1\x80\x80\x80", "\"\xf1\x80\x80\x80\""},
+    {"LowestOfLeadF2", "\xf2\x80\x80\x80", "\"\xf2\x80\x80\x80\""},
+    {"HighestOfLeadF3", "\xf3\xbf\xbf\xbf", "\"\\u{fffff}\""},
     {"SecondOfFourAboveRange", "\xf1\xc0\x80\x80", "\"\\xf1\\xc0\\x80\\x80\""},
     {"ThirdOfFourAboveRange", "\xf1\x80\xc0\x80", "\"\\xf1\\x80\\xc0\\x80\""},
     {"FourthByteBelowRange", "\xf1\x80\x80\x7f", "\"\\xf1\\x80\\x80\\x7f\""},
@@ -231,19 +231,28 @@ const CodePoint kCodePoints[] = {
     {0xf900, nullptr},
     {0xf0000, "\\u{f0000}"},
     {0x10fffd, "\\u{10fffd}"},
-    // Unassigned code points and noncharacters (Cn).
-    {0x2065, "\\u{2065}"},
-    {0xd7a4, "\\u{d7a4}"},
-    {0xff00, "\\u{ff00}"},
-    {0xff01, nullptr},
-    {0xfff8, "\\u{fff8}"},
-    {0xfffd, nullptr},
+    // Noncharacters.
+    {0xfdd0, "\\u{fdd0}"},
+    {0xfdef, "\\u{fdef}"},
+    {0xfdcf, nullptr},
+    {0xfdf0, nullptr},
     {0xfffe, "\\u{fffe}"},
     {0xffff, "\\u{ffff}"},
-    {0x40000, "\\u{40000}"},
+    {0x1fffe, "\\u{1fffe}"},
+    {0x10ffff, "\\u{10ffff}"},
+    // Unassigned code points that are default ignorable.
+    {0x2065, "\\u{2065}"},
+    {0xfff8, "\\u{fff8}"},
     {0xe0000, "\\u{e0000}"},
     {0xe0080, "\\u{e0080}"},
-    {0x10ffff, "\\u{10ffff}"},
+    {0xe0fff, "\\u{e0fff}"},
+    // Other unassigned code points show as a box, and pass.
+    {0xd7a4, nullptr},
+    {0xff00, nullptr},
+    {0xff01, nullptr},
+    {0xfffd, nullptr},
+    {0x40000, nullptr},
+    {0xe1000, nullptr},
     // Letters, marks and symbols, the ends of the ranges that UnicodeData.txt
     // gives by their first and last code points among them.
     {0x301, nullptr},

@@ -6,16 +6,19 @@ as \\u{XXXX}, as merged ranges, from Unicode's own data files.
 
 UNICODE_DIR holds UnicodeData.txt and DerivedCoreProperties.txt (Debian's
 unicode-data package puts them in /usr/share/unicode, the default); the
-table goes to OUTPUT, or to standard output. A code point is escaped when
-it is a control, a format character, a line or paragraph separator, a space
-other than U+0020, private use, unassigned or a noncharacter, or a default
-ignorable code point, and U+2800, the blank Braille pattern, which prints as
-a space.
+table goes to OUTPUT, or to standard output.
+
+A code point is escaped where it can hide or pass for other text: controls
+(Cc), format characters (Cf), line and paragraph separators (Zl, Zp),
+spaces other than U+0020 (Zs), private use (Co), every default ignorable
+code point (assigned or not), the noncharacters, and U+2800, the blank
+Braille pattern, which prints as a space. Other unassigned code points
+pass: a terminal shows them as a visible box.
 """
 import re
 import sys
 
-ESCAPED_CATEGORIES = {"Cc", "Cf", "Zl", "Zp", "Zs", "Co", "Cn"}
+ESCAPED_CATEGORIES = {"Cc", "Cf", "Zl", "Zp", "Zs", "Co"}
 LAST = 0x10FFFF
 
 
@@ -79,27 +82,24 @@ def main():
     category = categories(directory + "/UnicodeData.txt")
     ignorable, version = default_ignorable(directory + "/DerivedCoreProperties.txt")
 
+    def noncharacter(point):
+        return 0xFDD0 <= point <= 0xFDEF or point & 0xFFFE == 0xFFFE
+
     def escaped(point):
         general = category[point]
         if general == "Zs" and point == 0x20:
             return False
-        return general in ESCAPED_CATEGORIES or point in ignorable or point == 0x2800
+        return (general in ESCAPED_CATEGORIES or point in ignorable or noncharacter(point)
+                or point == 0x2800)
 
     lines = [
-        "// The code points that a quoted text shows as \\u{XXXX}: controls (Cc),",
-        "// format characters (Cf), line and paragraph separators (Zl, Zp), spaces",
-        "// other than U+0020 (Zs), private use (Co), unassigned code points and",
-        "// noncharacters (Cn), default ignorable code points, and U+2800, which",
-        "// prints as a space.",
-        "//",
-        "// Made by tools/escape_table.py from the Unicode Character Database",
-        "// " + version + " (UnicodeData.txt, DerivedCoreProperties.txt): do not edit.",
+        "// The code points that a quoted text shows as \\u{XXXX}, which",
+        "// tools/escape_table.py chooses and makes this table of from the Unicode",
+        "// Character Database " + version + ": do not edit.",
         "#ifndef PURCHASE_ESCAPE_TABLE_H",
         "#define PURCHASE_ESCAPE_TABLE_H",
         "",
         "namespace purchase {",
-        "",
-        'constexpr char kEscapeTableUnicodeVersion[] = "' + version + '";',
         "",
         "struct CodePointRange {",
         "  char32_t first;",

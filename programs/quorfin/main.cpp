@@ -1,10 +1,9 @@
 #include <cstdio>
-#include <iostream>
 
 #include "programs.h"
 #include "purchase.h"
 
 int main() {
   using purchase::programs::quorfin;
-  return purchase::runProgram(quorfin.name, quorfin.settings, stdin, std::cout, std::cerr);
+  return purchase::runProgram(quorfin.name, quorfin.settings, stdin, stdout, stderr);
 }

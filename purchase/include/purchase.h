@@ -5,7 +5,6 @@
 #define PURCHASE_PURCHASE_H
 
 #include <cstdio>
-#include <iosfwd>
 #include <string_view>
 
 namespace purchase {
@@ -17,15 +16,12 @@ struct Settings {
   bool discardAfterPrice;
 };
 
-// Runs one purchase as a program does and returns its exit status: 0 for a
-// completed purchase, 1 after reporting the failure on `err` as one line
-// that starts with `programName` and a colon. The input is read from `in`
-// one character at a time, so that nothing after what the dialogue reads
-// is taken from it, and its read errors are told apart from its end; `out`
-// writes to standard output, and whether the two are one terminal (or
-// console) that echoes what is typed is asked of them.
+// Runs one purchase on the given C streams and returns the exit status: 0
+// for a completed purchase, or 1 after one line on `err` that starts with
+// `programName` and a colon. `in` is read one character at a time, so that
+// nothing past what the dialogue reads is taken from it.
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
-               std::ostream& out, std::ostream& err);
+               std::FILE* out, std::FILE* err);
 
 }  // namespace purchase
 
