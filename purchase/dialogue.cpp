@@ -115,12 +115,9 @@ std::string writeError() {
 // an answer or ends, and says whether it got there.
 bool flushed(std::ostream& out) { return static_cast<bool>(out.flush()); }
 
-// An istream catches what its stream buffer throws and only sets badbit, as
-// at the end of the input, unless badbit is in its exceptions() mask: then
-// it rethrows the buffer's own exception, not an ios::failure. While one of
-// these lives, the mask has badbit, so that what the buffer throws (a read
-// error, or running out of memory while a line is stored) reaches the
-// dialogue; the caller's mask is put back after.
+// An istream takes what its stream buffer throws for a mere badbit, unless
+// badbit is in its exceptions mask. While one of these lives, it is, so that
+// a read error or running out of memory reaches the dialogue.
 class BufferExceptionsRethrown {
  public:
   explicit BufferExceptionsRethrown(std::istream& in) : in_(in), saved_(in.exceptions()) {
@@ -141,9 +138,8 @@ class BufferExceptionsRethrown {
   std::ios::iostate saved_;
 };
 
-// One run of the dialogue on its streams. It knows whether the line of a
-// prompt is open on the screen, so that however the run ends, a message
-// after it starts a line of its own.
+// One run of the dialogue. It knows whether a prompt's line is open on the
+// screen, so that a message after it starts a line of its own.
 class Dialogue {
  public:
   Dialogue(const Settings& settings, std::istream& in, std::ostream& out, bool inputEchoed)
@@ -220,11 +216,9 @@ class Dialogue {
     return end(std::nullopt);
   }
 
-  // Ends the run, with `error` where it cannot end in a summary. An open
-  // prompt line is ended first, so that at a console the message on
-  // standard error stands on a line of its own; then what was written is
-  // flushed, and a failed write reported ahead of anything else: the user
-  // may have seen none of the dialogue.
+  // Ends the run, with `error` where there is no summary: an open prompt
+  // line is ended, and a failed write is told first, since the user may
+  // have seen nothing.
   Outcome end(std::optional<std::string> error) {
     if (error && promptOpen_) {
       out_ << '\n';

@@ -88,10 +88,8 @@ Written scan(std::string_view text) {
   return number;
 }
 
-// Whether a number that the conversion found beyond the range of a double
-// is too large for it, not too small: its first digit that is not zero
-// stands at the ones or above, where that of a number too close to zero
-// never does.
+// Whether a number beyond the range of a double lies past its largest, not
+// below its smallest: its leading digit stands at the ones place or above.
 bool tooLarge(const Written& number) {
   const std::size_t leading = number.integerDigits.find_first_not_of('0');
   if (leading != std::string_view::npos) {
@@ -99,6 +97,9 @@ bool tooLarge(const Written& number) {
     return places - 1 + number.exponent >= 0;
   }
   const std::size_t first = number.fractionDigits.find_first_not_of('0');
+  if (first == std::string_view::npos) {
+    return false;  // zero
+  }
   return -static_cast<std::int64_t>(first) - 1 + number.exponent >= 0;
 }
 

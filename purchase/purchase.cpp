@@ -2,6 +2,8 @@
 // status and one-line message, and what running out of memory does.
 #include "purchase.h"
 
+#include "dialogue.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -26,8 +28,6 @@
 #include <termios.h>
 #include <unistd.h>
 #endif
-
-#include "dialogue.h"
 
 namespace purchase {
 namespace {

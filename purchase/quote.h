@@ -7,13 +7,10 @@
 
 namespace purchase {
 
-// `text` in double quotes, fit to repeat in a one-line message, and only its
-// first 40 bytes, cut between characters. Quotes and backslashes get a
-// backslash; ASCII controls and bytes that are not UTF-8 are written \xHH;
-// the characters of escape_table.h (controls, format characters, separators,
-// spaces other than U+0020, private use, unassigned code points, default
-// ignorables and U+2800) are written \u{XXXX}, their code point in hex.
-// Other characters of UTF-8 pass unchanged.
+// `text` in double quotes for a one-line message, cut between characters
+// after 40 bytes and marked "..." there. Quotes and backslashes get a
+// backslash, ASCII controls and bytes that are not UTF-8 are written \xHH,
+// and the code points of escape_table.h \u{XXXX}.
 std::string quoted(std::string_view text);
 
 }  // namespace purchase

@@ -11,8 +11,7 @@ namespace purchase {
 namespace {
 
 #ifdef PURCHASE_X87
-// The precision control of the x87 control word: bits 8 and 9, 10 for a
-// 53-bit significand.
+// The x87 control word's precision bits, and their setting for double.
 constexpr unsigned short kPrecisionControl = 0x0300;
 constexpr unsigned short kDoublePrecision = 0x0200;
 
@@ -27,9 +26,9 @@ void setControlWord(unsigned short word) {
 }
 #endif
 
-// `value`, known to the compiler only as some value in memory from here on:
-// what is computed from it cannot be moved before this point, and what it
-// was computed from not after, since volatile asm stays in order.
+// Keeps the compiler from moving arithmetic on `value` out of the window in
+// which the precision is set. No test can show it: the compilers in use
+// leave the arithmetic in place anyway, which this makes certain.
 double pinned(double value) {
 #if defined(PURCHASE_X87)
   __asm__ __volatile__("" : "+m"(value));

@@ -1,19 +1,15 @@
 // IEEE 754 double arithmetic on every processor. The x87 unit of 32-bit
-// x86, which a build without SSE2 arithmetic computes with, keeps results
-// in 80-bit registers and so rounds each one twice, or late: a total that
-// lies exactly halfway between two cents can come out a cent away from
-// what every other processor prints, and a conversion of digits a bit away
-// from the nearest double.
+// x86 keeps results in 80-bit registers, so it rounds twice: a total that
+// lies halfway between two cents, or a converted price, can come out other
+// than elsewhere.
 #ifndef PURCHASE_ROUNDING_H
 #define PURCHASE_ROUNDING_H
 
 namespace purchase {
 
-// While one lives, each result of the floating-point unit is rounded once,
-// to a double: on the x87 unit its precision is set to double and put back
-// after; elsewhere it does nothing. Only code that the compiler cannot see
-// into, such as a library's conversion, is ordered after it; arithmetic of
-// one's own goes through `totalled`.
+// Sets the x87 unit's precision to double while it lives; elsewhere it does
+// nothing. It orders only calls the compiler cannot see into, such as a
+// library's conversion: arithmetic of one's own goes through `totalled`.
 class DoubleRounding {
  public:
   DoubleRounding();

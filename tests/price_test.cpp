@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ struct Number {
   double value;
 };
 
+void PrintTo(const Number& c, std::ostream* os) { *os << c.name; }
+
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kSmallest = std::numeric_limits<double>::denorm_min();
 
@@ -29,6 +32,9 @@ const std::string kManyZerosBelowOne = "1" + zeros(900) + "e-900";
 const std::string kLongMantissaSmallPower = "1" + zeros(700) + "e-300";
 const std::string kTinyWithoutExponent = "0." + zeros(330) + "1";
 const std::string kZerosBeforeATinyNumber = zeros(500) + "1e-400";
+// 1e400 and 1e320: the exponent is read by its value, in base 10.
+const std::string kZerosInTheExponent = "1" + zeros(500) + "e-" + zeros(20) + "100";
+const std::string kFourDigitExponent = "1" + zeros(1320) + "e-1000";
 
 const Number kNumbers[] = {
     {"Whole", "5", 1, true, 5},
@@ -65,6 +71,8 @@ const Number kNumbers[] = {
      0},
     {"LeadingZerosOutOfRange", "00010e308", 9, false, 0},
     {"LongMantissaSmallPower", kLongMantissaSmallPower, kLongMantissaSmallPower.size(), false, 0},
+    {"ZerosInTheExponent", kZerosInTheExponent, kZerosInTheExponent.size(), false, 0},
+    {"FourDigitExponent", kFourDigitExponent, kFourDigitExponent.size(), false, 0},
     {"JustPastLargest", "1.7976931348623159e308", 22, false, 0},
     {"Overflow", "1e400", 5, false, 0},
     {"NegativeOverflow", "-1e400", 6, false, 0},
