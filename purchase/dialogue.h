@@ -18,12 +18,10 @@ struct Outcome {
   std::optional<std::string> error;
 };
 
-// Runs one purchase: reads the item line and the price from `in` and writes
-// the banner, the prompts and the summary to `out`. Before each read what
-// was written is flushed, and a run whose output fails stops there. A read
-// error of `in` is one that its stream buffer throws as std::system_error.
-// With `inputEchoed`, `in` and `out` are one terminal that echoes what is
-// typed, so that an answer ended by Enter has ended its line on the screen.
+// Runs one purchase, flushing `out` before each read and stopping where a
+// write fails. A read error is one that `in`'s buffer throws as
+// std::system_error. `inputEchoed` says that `in` and `out` are one terminal
+// that echoes, where Enter has ended an answer's line on the screen.
 Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out,
                     bool inputEchoed = false);
 

@@ -1,8 +1,6 @@
-// The grammar of a price is the project's own, so that every standard
-// library and every locale takes the same texts: the libraries' extraction
-// of a double differs on hex, inf and nan, on overflow and underflow, and on
-// letters after the digits. Only the conversion of a text that the grammar
-// has taken is left to from_chars, which is exact and ignores the locale.
+// The grammar of a price is the project's own, so that every library and
+// locale takes the same texts; only the conversion is left to from_chars,
+// which is exact and ignores the locale.
 #include "price.h"
 
 #include "rounding.h"

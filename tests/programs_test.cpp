@@ -795,12 +795,9 @@ TEST_P(Limits, RunningOutOfMemoryIsAnError) {
   }
 }
 
-// With memory so short that the C++ runtime cannot set aside its reserve
-// for throwing exceptions, and then less and less, a run either completes
-// the purchase, or says that memory ran out in one line and exits 1, or is
-// never started by the dynamic loader; never a signal or half a summary.
-// Where the limit falls between these differs from one standard library,
-// and one machine, to the next, so a range of limits is swept.
+// Short of memory, a run completes, says so in one line and exits 1, or is
+// refused by the loader; never a signal or half a summary. Where the limits
+// fall differs by library and machine, so a range of them is swept.
 TEST_P(Limits, ShortOfMemoryAnywhereEndsInOneLine) {
 #ifdef UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "AddressSanitizer cannot run under a limit on data";
