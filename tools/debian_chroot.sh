@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs COMMAND in a chroot of the Debian release RELEASE (such as bullseye,
 # trixie or sid) with PACKAGES installed, made by mmdebstrap in DIR on first
-# use, with a copy of the source tree's files that git tracks at /src, made
-# anew each time (so that builds there start clean). Needs root. Each .deb file among the
-# packages is installed from that file.
+# use. A copy of the files that git tracks is put at /src, anew each time,
+# so that builds there start clean. A .deb file among the packages is
+# installed from that file. Needs root; exits 75 where the chroot cannot be
+# made.
 #
 #   tools/debian_chroot.sh RELEASE DIR PACKAGE[,PACKAGE...] COMMAND...
 set -euo pipefail
@@ -14,7 +15,7 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 
 if [[ ! -x $dir/usr/bin/apt-get ]]; then
   rm -rf "$dir"
-  options=()
+  options=(--aptopt='Acquire::Retries "3"')
   # The archive of unstable is remade every few hours; its Release file may
   # have expired where the mirror lags.
   [[ $release != sid ]] || options+=(--aptopt='Acquire::Check-Valid-Until "false"')
@@ -32,8 +33,12 @@ if [[ ! -x $dir/usr/bin/apt-get ]]; then
     hooks+=(--customize-hook="copy-in $deb /tmp"
       --customize-hook="chroot \$1 dpkg -i /tmp/$(basename "$deb")")
   done
-  IFS=, mmdebstrap --variant=apt --include="${names[*]}" "${options[@]}" "${hooks[@]}" \
-    "$release" "$dir" http://deb.debian.org/debian
+  if ! IFS=, mmdebstrap --variant=apt --include="${names[*]}" "${options[@]}" "${hooks[@]}" \
+    "$release" "$dir" http://deb.debian.org/debian; then
+    rm -rf "$dir"
+    echo "$0: could not make a chroot of $release with $packages" >&2
+    exit 75
+  fi
 fi
 
 mounts=()
