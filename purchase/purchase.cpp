@@ -134,6 +134,7 @@ class OutOfMemory {
     static constexpr char kMessage[] = ": memory exhausted\n";
     std::fwrite(programName_.data(), 1, programName_.size(), err_);
     std::fwrite(kMessage, 1, sizeof kMessage - 1, err_);
+    std::fflush(err_);  // _Exit flushes nothing, where `err` is buffered
     std::_Exit(1);
   }
 

@@ -14,12 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "built_programs.h"
 
 namespace {
 
@@ -35,12 +32,32 @@ struct Program {
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
+const char* const kBuiltList = PURCHASE_BUILT_PROGRAMS;
+const char* const kTable = PURCHASE_PROGRAM_TABLE;
+
 // A line of tests/programs.txt: what one program shows its user.
 struct Row {
   std::string name;
   bool discards;
   std::string banner;
 };
+
+// A program that the build made, from its list of their paths.
+struct Built {
+  std::string name;
+  std::string path;
+};
+
+std::vector<Built> readBuilt() {
+  std::vector<Built> built;
+  std::ifstream list(kBuiltList);
+  for (std::string path; std::getline(list, path);) {
+    built.push_back({path.substr(path.rfind('/') + 1), path});
+  }
+  return built;
+}
+
+const std::vector<Built> kBuilt = readBuilt();
 
 std::vector<Row> readTable() {
   std::vector<Row> rows;
@@ -86,14 +103,15 @@ std::vector<Program> programs() {
 const std::vector<Program> kPrograms = programs();
 
 TEST(ProgramTable, HasALineForEachProgramBuilt) {
+  ASSERT_FALSE(kBuilt.empty()) << "no programs in " << kBuiltList;
   const std::vector<Row> rows = readTable();
   for (const auto& built : kBuilt) {
     EXPECT_NE(rowOf(rows, built.name), nullptr)
         << built.name << " is built, but " << kTable << " has no line for it";
   }
   for (const Row& row : rows) {
-    EXPECT_TRUE(std::any_of(std::begin(kBuilt), std::end(kBuilt),
-                            [&](const auto& built) { return row.name == built.name; }))
+    EXPECT_TRUE(std::any_of(kBuilt.begin(), kBuilt.end(),
+                            [&](const Built& built) { return row.name == built.name; }))
         << kTable << " has a line for " << row.name << ", which is not built";
   }
 }
@@ -442,24 +460,28 @@ std::string withoutName(const std::string& err, const std::string& name) {
   return err.rfind(name + ":", 0) == 0 ? err.substr(name.size()) : err;
 }
 
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 // Each program against the first: a banner line of its own, and the rest
 // the same.
 TEST(AllPrograms, DifferOnlyInTheBannerLine) {
   ASSERT_FALSE(kPrograms.empty());
-  const Program& first = kPrograms.front();
   for (const char* input : {"Putter\n5\n", "Golf balls by the dozen\n  12.99 \r\n", "\n-0\n",
                             "Tees\n.066", "Putter\n$5\n", ""}) {
-    const Finished expected = runProcess(first.path, {}, input);
-    for (std::size_t i = 1; i < kPrograms.size(); ++i) {
-      const Program& other = kPrograms[i];
-      const Finished actual = runProcess(other.path, {}, input);
+    std::vector<Finished> runs;
+    for (const Program& program : kPrograms) {
+      runs.push_back(runProcess(program.path, {}, input));
+    }
+    for (std::size_t i = 1; i < runs.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
-        EXPECT_NE(kPrograms[j].banner, other.banner) << kPrograms[j].name << ", " << other.name;
+        EXPECT_NE(firstLine(runs[i].out), firstLine(runs[j].out))
+            << kPrograms[j].name << ", " << kPrograms[i].name;
       }
-      EXPECT_EQ(afterFirstLine(actual.out), afterFirstLine(expected.out)) << input;
-      EXPECT_EQ(withoutName(actual.err, other.name), withoutName(expected.err, first.name))
+      EXPECT_EQ(afterFirstLine(runs[i].out), afterFirstLine(runs[0].out)) << input;
+      EXPECT_EQ(withoutName(runs[i].err, kPrograms[i].name),
+                withoutName(runs[0].err, kPrograms[0].name))
           << input;
-      EXPECT_EQ(actual.status, expected.status) << input;
+      EXPECT_EQ(runs[i].status, runs[0].status) << input;
     }
   }
 }
