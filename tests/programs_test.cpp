@@ -469,6 +469,7 @@ TEST(AllPrograms, DifferOnlyInTheBannerLine) {
   for (const char* input : {"Putter\n5\n", "Golf balls by the dozen\n  12.99 \r\n", "\n-0\n",
                             "Tees\n.066", "Putter\n$5\n", ""}) {
     std::vector<Finished> runs;
+    runs.reserve(kPrograms.size());
     for (const Program& program : kPrograms) {
       runs.push_back(runProcess(program.path, {}, input));
     }
