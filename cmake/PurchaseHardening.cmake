@@ -1,19 +1,21 @@
-# purchase_harden(TARGET FLAGS): the hardening that distributions build
-# their programs with, on an interface target, for GCC and Clang: the stack
-# protector, _FORTIFY_SOURCE, stack clash protection and, on x86, control
-# flow protection. Each is added only where the compiler takes it and
-# neither FLAGS, the compile flags in use, nor the compiler's own defaults
-# set it already, so that a distribution's choice (such as
-# _FORTIFY_SOURCE=3, or -fcf-protection=none) stands.
+# purchase_harden(TARGET FLAGS ENABLED): the hardening that distributions
+# build their programs with, on an interface target, for GCC and Clang: the
+# stack protector, _FORTIFY_SOURCE, stack clash protection and, on x86,
+# control flow protection. Where ENABLED, each is added only where the
+# compiler takes it and neither FLAGS, the compile flags in use, nor the
+# compiler's own defaults set it already, so that a distribution's choice
+# (such as _FORTIFY_SOURCE=3, or -fcf-protection=none) stands; otherwise
+# nothing is added.
 #
 # PURCHASE_HARDENING_OPTIONS is left with the options that the project's own
 # compile commands must carry: those added here, and those that FLAGS sets.
+# PURCHASE_STACK_PROTECTED says whether its code has the stack protector.
 include_guard(GLOBAL)
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CMakePushCheckState)
 
-function(purchase_harden target flags)
+function(purchase_harden target flags enabled)
   set(gnu_like $<CXX_COMPILER_ID:GNU,Clang,AppleClang>)
   set(expected)
 
@@ -43,19 +45,26 @@ int main() { return 0; }
 ]] PURCHASE_COMPILER_PROTECTS_FLOW)
   set(CMAKE_REQUIRED_FLAGS)
 
-  if(flags MATCHES "-f(no-)?stack-protector[^ ]*")
-    list(APPEND expected ${CMAKE_MATCH_0})
+  set(protected ${PURCHASE_COMPILER_PROTECTS_STACK})
+  if(flags MATCHES ".*(-f(no-)?stack-protector[^ ]*)")
+    list(APPEND expected ${CMAKE_MATCH_1})
+    if(CMAKE_MATCH_2)
+      set(protected OFF)
+    else()
+      set(protected ON)
+    endif()
   elseif(PURCHASE_COMPILER_PROTECTS_STACK)
     message(STATUS "Stack protector: the compiler's own")
-  else()
+  elseif(enabled)
     target_compile_options(${target} INTERFACE $<${gnu_like}:-fstack-protector-strong>)
     list(APPEND expected -fstack-protector-strong)
+    set(protected ON)
   endif()
 
   # Fortification needs an optimized build.
   if(flags MATCHES "_FORTIFY_SOURCE" OR PURCHASE_COMPILER_FORTIFIES)
     message(STATUS "_FORTIFY_SOURCE: as the flags or the compiler set it")
-  else()
+  elseif(enabled)
     target_compile_definitions(${target} INTERFACE
                                $<${gnu_like}:$<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>>)
   endif()
@@ -64,7 +73,7 @@ int main() { return 0; }
   # made to jump over its guard page. Not every target has them.
   if(flags MATCHES "-f(no-)?stack-clash-protection")
     list(APPEND expected ${CMAKE_MATCH_0})
-  else()
+  elseif(enabled)
     check_cxx_compiler_flag(-fstack-clash-protection PURCHASE_CAN_PROTECT_STACK_CLASH)
     if(PURCHASE_CAN_PROTECT_STACK_CLASH)
       target_compile_options(${target} INTERFACE $<${gnu_like}:-fstack-clash-protection>)
@@ -81,7 +90,7 @@ int main() { return 0; }
     list(APPEND expected ${CMAKE_MATCH_0})
   elseif(PURCHASE_COMPILER_PROTECTS_FLOW)
     message(STATUS "Control flow protection: the compiler's own")
-  else()
+  elseif(enabled)
     check_cxx_compiler_flag(-fcf-protection PURCHASE_CAN_PROTECT_FLOW)
     if(PURCHASE_CAN_PROTECT_FLOW)
       target_compile_options(${target} INTERFACE $<${gnu_like}:-fcf-protection>)
@@ -91,4 +100,5 @@ int main() { return 0; }
   cmake_pop_check_state()
 
   set(PURCHASE_HARDENING_OPTIONS ${expected} PARENT_SCOPE)
+  set(PURCHASE_STACK_PROTECTED ${protected} PARENT_SCOPE)
 endfunction()

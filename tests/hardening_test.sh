@@ -5,21 +5,23 @@
 #    options that the build chose (stack protector, stack clash protection,
 #    control flow protection on x86): the compiled code does not show the
 #    last two where no function has a large stack frame;
-#  - the project's object code calls the stack protector's failure handler,
-#    which code built with -fno-stack-protector never does (the C library's
-#    own copy in a static program does not count);
-#  - a PIE, dynamic or static, is position independent and bound at start;
-#    every program has its relocation tables read-only once resolved.
+#  - the project's object code, where it should have the stack protector,
+#    calls the protector's failure handler, which code built with
+#    -fno-stack-protector never does (the C library's own copy in a static
+#    program does not count);
+#  - each program is what its linking promises: position independent (pie),
+#    bound at start (now), its relocation tables read-only once resolved
+#    (relro).
 #
-#   tests/hardening_test.sh READELF LINKING COMPILE_COMMANDS "OPTIONS" OBJECTS -- PROGRAM...
+#   tests/hardening_test.sh READELF "LINKED" COMPILE_COMMANDS "OPTIONS" [OBJECT...] -- PROGRAM...
 #
-# LINKING is dynamic, static-pie or static; COMPILE_COMMANDS is the build's
-# compile_commands.json, or - where it has none; OBJECTS are the project's
-# object files or static libraries.
+# LINKED names what the programs must be, of pie, now and relro;
+# COMPILE_COMMANDS is the build's compile_commands.json, or - where it has
+# none; OBJECTS are the project's object files or static libraries.
 set -u
 export LC_ALL=C
-(($# >= 6)) || { echo "usage: $0 READELF LINKING COMPILE_COMMANDS OPTIONS OBJECTS... -- PROGRAM..." >&2; exit 2; }
-readelf=$1 linking=$2 commands=$3
+(($# >= 5)) || { echo "usage: $0 READELF LINKED COMPILE_COMMANDS OPTIONS [OBJECT...] -- PROGRAM..." >&2; exit 2; }
+readelf=$1 linked=" $2 " commands=$3
 read -r -a options <<<"$4"
 shift 4
 objects=()
@@ -54,12 +56,16 @@ done
 
 for program in "$@"; do
   name=$(basename "$program")
-  if [[ $linking != static ]]; then
+  if [[ $linked == *" pie "* ]]; then
     "$readelf" -hW "$program" | grep -q 'Type: *DYN' || fail "$name is not position independent"
+  fi
+  if [[ $linked == *" now "* ]]; then
     "$readelf" -dW "$program" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' ||
       fail "$name does not bind at start (no BIND_NOW)"
   fi
-  "$readelf" -lW "$program" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
+  if [[ $linked == *" relro "* ]]; then
+    "$readelf" -lW "$program" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
+  fi
 done
 ((failures == 0)) || exit 1
-echo "hardened ($linking): $*"
+echo "hardened (${linked# }): $*"

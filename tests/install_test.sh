@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix, then runs each of the
 # installed programs named and renders its manual page; TABLE is
 # tests/programs.txt, which gives each program's banner. Exits 77, for a
-# skipped test, where man is missing.
+# skipped test, where man is not man-db's, whose warnings it reads.
 #
 #   tests/install_test.sh CMAKE BUILD_DIR CONFIG TABLE PROGRAM...
 set -euo pipefail
@@ -10,8 +10,8 @@ export LC_ALL=C
 (($# >= 5)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG TABLE PROGRAM..." >&2; exit 2; }
 cmake=$1 build=$2 config=$3 table=$4
 shift 4
-if ! command -v man >/dev/null; then
-  echo "install test skipped: man is needed to check the manual pages"
+if ! man --version 2>/dev/null | grep -qE '^man [0-9]'; then
+  echo "install test skipped: man-db's man is needed to check the manual pages"
   exit 77
 fi
 prefix=$(mktemp -d)
@@ -29,10 +29,8 @@ check() {
   local program=$1 banner
   banner=$(awk -F '\t' -v name="$program" '$1 == name { print $3 }' "$table")
   [[ -n $banner ]] || fail "$table has no line for $program"
-  local bin="$prefix/bin/$program" page="$prefix/share/man/man1/$program.1.gz"
+  local bin="$prefix/bin/$program" page="$prefix/share/man/man1/$program.1"
   [[ -x $bin ]] || fail "$bin was not installed"
-  # Uncompressed only where gzip is missing.
-  [[ -f $page ]] || page=${page%.gz}
   [[ -f $page ]] || fail "$page was not installed"
 
   printf '%s\n\n\n\nEnter name of item you wish to purchase:  Enter price of the item:  ' \
@@ -72,15 +70,14 @@ check() {
     fail "$page does not mark the runs of empty lines in its example"
 }
 
-[[ -f $prefix/share/doc/golf-purchase/LICENSE ]] || fail "the license was not installed"
-[[ -f $prefix/share/doc/golf-purchase/changelog ]] || fail "the changelog was not installed"
-# What only one kind of package wants stays in that package.
-expected=(./share/doc/golf-purchase/LICENSE ./share/doc/golf-purchase/changelog)
+# The programs and their pages, as they are: what a package adds, such as
+# the license in the form its format asks, stays in that package.
+expected=()
 for program in "$@"; do
-  expected+=("./bin/$program" "./share/man/man1/$program.1.gz" "./share/man/man1/$program.1")
+  expected+=("./bin/$program" "./share/man/man1/$program.1")
 done
 extra=$(cd "$prefix" && find . -type f | grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
-[[ -z $extra ]] || fail "installed beyond the programs, their pages and documents: $extra"
+[[ -z $extra ]] || fail "installed beyond the programs and their pages: $extra"
 for program in "$@"; do
   check "$program"
 done
