@@ -3,8 +3,10 @@
 # trixie or sid) with PACKAGES installed, made by mmdebstrap in DIR on first
 # use. A copy of the files that git tracks is put at /src, anew each time,
 # so that builds there start clean. A .deb file among the packages is
-# installed from that file. Needs root; exits 75 where the chroot cannot be
-# made.
+# installed from that file. The packages come from the Debian mirror that
+# this machine's own apt sources name. Needs root; exits 75 where apt finds
+# that the packages cannot be installed together, as happens in unstable
+# mid-transition, and 1 where the chroot cannot be made for another reason.
 #
 #   tools/debian_chroot.sh RELEASE DIR PACKAGE[,PACKAGE...] COMMAND...
 set -euo pipefail
@@ -33,12 +35,24 @@ if [[ ! -x $dir/usr/bin/apt-get ]]; then
     hooks+=(--customize-hook="copy-in $deb /tmp"
       --customize-hook="chroot \$1 dpkg -i /tmp/$(basename "$deb")")
   done
+  # The first mirror of Debian's own archive, not of its security updates.
+  mirror=$(apt-get indextargets --format '$(LABEL) $(REPO_URI)' 'Created-By: Packages' |
+    awk '$1 == "Debian" { print $2; exit }')
+  [[ -n $mirror ]] || { echo "$0: this machine's apt sources name no Debian mirror" >&2; exit 1; }
+  log=$(mktemp)
   if ! IFS=, mmdebstrap --variant=apt --include="${names[*]}" "${options[@]}" "${hooks[@]}" \
-    "$release" "$dir" http://deb.debian.org/debian; then
+    "$release" "$dir" "$mirror" 2>&1 | tee "$log"; then
     rm -rf "$dir"
     echo "$0: could not make a chroot of $release with $packages" >&2
-    exit 75
+    status=1
+    if grep -q 'held broken packages\|have unmet dependencies' "$log" &&
+      ! grep -q 'Unable to locate package\|has no installation candidate' "$log"; then
+      status=75
+    fi
+    rm -f "$log"
+    exit $status
   fi
+  rm -f "$log"
 fi
 
 mounts=()
