@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <istream>
-#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -117,7 +116,7 @@ bool flushed(std::ostream& out) { return static_cast<bool>(out.flush()); }
 
 // An istream takes what its stream buffer throws for a mere badbit, unless
 // badbit is in its exceptions mask. While one of these lives, it is, so that
-// a read error or running out of memory reaches the dialogue.
+// a read error reaches the dialogue.
 class BufferExceptionsRethrown {
  public:
   explicit BufferExceptionsRethrown(std::istream& in) : in_(in), saved_(in.exceptions()) {
@@ -129,7 +128,8 @@ class BufferExceptionsRethrown {
     try {
       in_.exceptions(saved_);
     } catch (const std::ios::failure&) {
-      // The caller's own mask meets the state the run left: theirs to see.
+      // The caller's own mask throws for the state that the run left; the
+      // caller sees that state on the stream, so nothing is lost.
     }
   }
 
@@ -148,8 +148,6 @@ class Dialogue {
   Outcome run() {
     try {
       return steps();
-    } catch (const std::bad_alloc&) {
-      return end("memory exhausted");
     } catch (const std::system_error& error) {
       return end("cannot read standard input: " + error.code().message());
     }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -403,32 +402,23 @@ TEST(FailingOutput, WithoutAReasonIsAPlainWriteError) {
   EXPECT_EQ(outcome.error, "write error");
 }
 
-enum class Failure { readError, noMemory };
-
-// Serves `text`, then fails the next read with `failure`.
+// Serves `text`, then fails the next read as a read error.
 class BrokenInput : public std::streambuf {
  public:
-  BrokenInput(std::string text, Failure failure) : text_(std::move(text)), failure_(failure) {
+  explicit BrokenInput(std::string text) : text_(std::move(text)) {
     setg(text_.data(), text_.data(), text_.data() + text_.size());
   }
 
  protected:
-  int_type underflow() override {
-    if (failure_ == Failure::noMemory) {
-      throw std::bad_alloc();
-    }
-    throw std::system_error(EIO, std::generic_category());
-  }
+  int_type underflow() override { throw std::system_error(EIO, std::generic_category()); }
 
  private:
   std::string text_;
-  Failure failure_;
 };
 
 struct Breakdown {
   const char* name;
   const char* served;  // what is read before the failure
-  Failure failure;
   std::string output;  // after the banner
   std::string error;
 };
@@ -438,25 +428,20 @@ void PrintTo(const Breakdown& c, std::ostream* os) {
 }
 
 const std::string kIO = "cannot read standard input: " + std::generic_category().message(EIO);
-constexpr Failure kReadError = Failure::readError;
-constexpr Failure kNoMemory = Failure::noMemory;
 
+// A read error is not an end of input, wherever it comes.
 const Breakdown kBreakdowns[] = {
-    // A read error is not an end of input, wherever it comes.
-    {"ReadErrorAtOnce", "", kReadError, kItemPrompt + "\n", kIO},
-    {"ReadErrorInTheItem", "Putt", kReadError, kItemPrompt + "\n", kIO},
-    {"ReadErrorAtThePrice", "Putter\n", kReadError, kPrompts + "\n", kIO},
-    {"ReadErrorInBlankLines", "Putter\n  \n", kReadError, kPrompts + "\n", kIO},
-    {"ReadErrorInThePrice", "Putter\n5", kReadError, kPrompts + "\n", kIO},
-    // Nor is a line that could not be stored.
-    {"NoMemoryInTheItem", "Putt", kNoMemory, kItemPrompt + "\n", "memory exhausted"},
-    {"NoMemoryInThePrice", "Putter\n12", kNoMemory, kPrompts + "\n", "memory exhausted"},
+    {"ReadErrorAtOnce", "", kItemPrompt + "\n", kIO},
+    {"ReadErrorInTheItem", "Putt", kItemPrompt + "\n", kIO},
+    {"ReadErrorAtThePrice", "Putter\n", kPrompts + "\n", kIO},
+    {"ReadErrorInBlankLines", "Putter\n  \n", kPrompts + "\n", kIO},
+    {"ReadErrorInThePrice", "Putter\n5", kPrompts + "\n", kIO},
 };
 
 class FailingInput : public testing::TestWithParam<Breakdown> {};
 
 TEST_P(FailingInput, IsReportedAsItIs) {
-  BrokenInput broken(GetParam().served, GetParam().failure);
+  BrokenInput broken(GetParam().served);
   std::istream in(&broken);
   std::ostringstream out;
   const purchase::Outcome outcome = purchase::runDialogue(kKeeping, in, out);

@@ -451,6 +451,53 @@ TEST_P(Programs, LeavesTheRestOfASharedFile) {
   EXPECT_EQ(rest, program.leftOfPutterAt5);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+
+// A line too long for the memory that the program may have. The limit
+// leaves room for any C and C++ library to start, so the line runs out.
+TEST_P(Programs, RunningOutOfMemoryIsAnError) {
+#ifdef UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
+#endif
+  const Program& program = GetParam();
+  constexpr rlim_t kLimit = 16 << 20;
+  const std::string huge(24 << 20, '7');
+  for (const std::string& input : {huge + "\n5\n", "Putter\n" + huge + "\n"}) {
+    int in[2];
+    int err[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    Launch setup;
+    setup.in = descriptor(in[0]);
+    setup.err = descriptor(err[1]);
+    setup.limit = kLimit;
+    const pid_t pid = start(program.path, {}, setup).pid;
+    close(in[0]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);  // as in runProcess
+    // The program stops reading once it is out of memory.
+    for (std::size_t at = 0; at < input.size();) {
+      const ssize_t n = write(in[1], input.data() + at, input.size() - at);
+      if (n <= 0) {
+        break;
+      }
+      at += static_cast<std::size_t>(n);
+    }
+    close(in[1]);
+    const std::string said = readAll(err[0]);
+    close(err[0]);
+    EXPECT_EQ(said, program.name + std::string(": memory exhausted\n"));
+    EXPECT_EQ(statusOf(pid), 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, Programs, testing::ValuesIn(kPrograms), programName);
 
 std::string afterFirstLine(const std::string& text) { return text.substr(text.find('\n')); }
@@ -769,54 +816,8 @@ TEST_P(Interactive, FullOutputDeviceStopsBeforeTheFirstRead) {
             program.name + std::string(": write error: No space left on device\n"));
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER
-#endif
-
 // Tests under limits on the resources of the process.
 class Limits : public testing::TestWithParam<Program> {};
-
-// A line too long for the memory that the program may have.
-TEST_P(Limits, RunningOutOfMemoryIsAnError) {
-#ifdef UNDER_ADDRESS_SANITIZER
-  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
-#endif
-  const Program& program = GetParam();
-  constexpr rlim_t kLimit = 16 << 20;
-  const std::string huge(24 << 20, '7');
-  for (const std::string& input : {huge + "\n5\n", "Putter\n" + huge + "\n"}) {
-    int in[2];
-    int err[2];
-    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-    Launch setup;
-    setup.in = descriptor(in[0]);
-    setup.err = descriptor(err[1]);
-    setup.limit = kLimit;
-    const pid_t pid = start(program.path, {}, setup).pid;
-    close(in[0]);
-    close(err[1]);
-    signal(SIGPIPE, SIG_IGN);  // as in runProcess
-    // The program stops reading once it is out of memory.
-    for (std::size_t at = 0; at < input.size();) {
-      const ssize_t n = write(in[1], input.data() + at, input.size() - at);
-      if (n <= 0) {
-        break;
-      }
-      at += static_cast<std::size_t>(n);
-    }
-    close(in[1]);
-    const std::string said = readAll(err[0]);
-    close(err[0]);
-    EXPECT_EQ(said, program.name + std::string(": memory exhausted\n"));
-    EXPECT_EQ(statusOf(pid), 1);
-  }
-}
 
 // Short of memory, a run completes, says so in one line and exits 1, or is
 // refused by the loader; never a signal or half a summary. Where the limits
