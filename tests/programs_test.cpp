@@ -195,7 +195,7 @@ struct Launch {
   Stream out = file("/dev/null", O_WRONLY);
   Stream err = file("/dev/null", O_WRONLY);
   bool onTerminal = false;             // all three on a new pseudo-terminal instead,
-  bool echo = true;                    // which echoes what is typed, or not,
+  tcflag_t echo = ECHO;                // which echoes so (ECHO, ECHONL, both or none),
   std::optional<Stream> outElsewhere;  // but standard output here, where set
   int resource = RLIMIT_AS;            // a resource of the child's to limit
   rlim_t limit = 0;                    // its limit, 0 for none
@@ -242,9 +242,11 @@ Started start(const std::string& path, const std::vector<std::string>& args, con
     place(setup.err, STDERR_FILENO);
   } else {
     termios modes{};
-    if (!setup.echo &&
-        (tcgetattr(STDIN_FILENO, &modes) != 0 || (modes.c_lflag &= ~static_cast<tcflag_t>(ECHO),
-                                                  tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0))) {
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) {
+      _exit(kCannotSetTerminal);
+    }
+    modes.c_lflag = (modes.c_lflag & ~static_cast<tcflag_t>(ECHO | ECHONL)) | setup.echo;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0) {
       _exit(kCannotSetTerminal);
     }
     if (setup.outElsewhere) {
@@ -542,10 +544,11 @@ struct Conversation {
   int showing;
 };
 
-// On a pseudo-terminal, which echoes what is typed as a console does.
-// With `echo` off, as after `stty -echo`, what is typed is not shown; with
-// `outElsewhere` set, standard output is there instead of on the terminal.
-Conversation startOnTerminal(const Program& program, bool echo = true,
+// On a pseudo-terminal, which echoes what is typed as a console does. With
+// `echo` 0, as after `stty -echo`, what is typed is not shown, and with
+// ECHONL alone only the Enter is; with `outElsewhere` set, standard output
+// is there instead of on the terminal.
+Conversation startOnTerminal(const Program& program, tcflag_t echo = ECHO,
                              std::optional<Stream> outElsewhere = std::nullopt) {
   Launch setup;
   setup.onTerminal = true;
@@ -747,17 +750,27 @@ TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
 }
 
 // Where the terminal does not echo the Enter that ends an answer, as after
-// `stty -echo`, the program ends the prompt line itself.
-TEST_P(Terminal, WithoutEchoTheProgramEndsThePromptLine) {
+// `stty -echo`, the program ends the prompt line itself; after `stty -echo
+// echonl` the terminal echoes the Enter alone, which has ended it.
+TEST_P(Terminal, WithoutEchoThePromptLineIsEndedOnce) {
   const Program& program = GetParam();
-  const Conversation conversation = startOnTerminal(program, /*echo=*/false);
-  ASSERT_GE(conversation.pid, 0);
-  const Transcript transcript =
-      converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "abc\r"}});
-  EXPECT_TRUE(transcript.ended) << transcript.screen;
-  EXPECT_EQ(transcript.status, 1);
-  EXPECT_EQ(transcript.screen, terminalOpening(program) + kPricePrompt + "\r\n" + program.name +
-                                   ": price \"abc\" is not a number" HINT_CRLF);
+  struct Modes {
+    const char* stty;
+    tcflag_t echo;
+    const char* enterShows;  // on the screen, for each Enter typed
+  };
+  for (const Modes& modes : {Modes{"-echo", 0, ""}, Modes{"-echo echonl", ECHONL, "\r\n"}}) {
+    const Conversation conversation = startOnTerminal(program, modes.echo);
+    ASSERT_GE(conversation.pid, 0);
+    const Transcript transcript =
+        converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "abc\r"}});
+    EXPECT_TRUE(transcript.ended) << modes.stty << ": " << transcript.screen;
+    EXPECT_EQ(transcript.status, 1) << modes.stty;
+    EXPECT_EQ(transcript.screen, terminalOpening(program) + modes.enterShows + kPricePrompt +
+                                     "\r\n" + program.name +
+                                     ": price \"abc\" is not a number" HINT_CRLF)
+        << "stty " << modes.stty;
+  }
 }
 
 // Answers typed at a terminal before anything is shown there, and what the
@@ -778,7 +791,7 @@ TEST_P(Terminal, OutputElsewhereHasItsPromptLineEnded) {
   ASSERT_GE(output, 0);
   // Nothing is shown on the terminal to wait for: the answers are typed at once.
   const Transcript transcript =
-      converse(startOnTerminal(program, true, descriptor(output)), {{"", kTypedAtOnce}});
+      converse(startOnTerminal(program, ECHO, descriptor(output)), {{"", kTypedAtOnce}});
   EXPECT_EQ(transcript.status, 1);
   EXPECT_EQ(transcript.screen, typedAtOnceShows(program));
   lseek(output, 0, SEEK_SET);
@@ -793,7 +806,7 @@ TEST_P(Terminal, OutputOnAnotherTerminalHasItsPromptLineEnded) {
   int other = -1;
   int otherSide = -1;
   ASSERT_EQ(openpty(&other, &otherSide, nullptr, nullptr, nullptr), 0);
-  const Conversation conversation = startOnTerminal(program, true, descriptor(otherSide));
+  const Conversation conversation = startOnTerminal(program, ECHO, descriptor(otherSide));
   close(otherSide);
   const Transcript transcript = converse(conversation, {{"", kTypedAtOnce}});
   EXPECT_EQ(transcript.status, 1);
