@@ -65,6 +65,16 @@ check() {
       awk 'length($0) > 80')
     [[ -z $wide ]] || fail "$page at $width columns has an example wider than 80 columns: $wide"
   done
+  # The page states the program's own setting, as the table has it.
+  local discard says
+  discard=$(awk -F '\t' -v name="$program" '$1 == name { print $2 }' "$table")
+  case $discard in
+    yes) says="$program discards the line feed that ended the price line" ;;
+    no) says="$program leaves the line feed that ended the price line unread" ;;
+    *) fail "$table gives $program no discard setting (yes or no): '$discard'" ;;
+  esac
+  MANWIDTH=400 man -l "$page" | tr -s ' \n' '  ' | grep -qF "After reading the price, $says." ||
+    fail "$page does not say that $says, as $program's line in $table has it ($discard)"
   # man shows a run of empty lines as one: the examples say how many there are.
   [[ $(grep -c '^ *(3 empty lines)$' "$prefix/page") == 2 ]] ||
     fail "$page does not mark the runs of empty lines in its example"
