@@ -14,8 +14,7 @@ struct CodePointRange {
 // In order, and apart from one another; one a line, as made.
 // clang-format off
 constexpr CodePointRange kEscapedRanges[] = {
-    {0x0000, 0x001f},
-    {0x007f, 0x00a0},
+    {0x0080, 0x00a0},
     {0x00ad, 0x00ad},
     {0x034f, 0x034f},
     {0x0600, 0x0605},

@@ -1,9 +1,13 @@
 #include "quote.h"
 
+#include "escape_table.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -148,7 +152,7 @@ std::string utf8(char32_t c) {
 
 // Both ends of ranges that are escaped, and their neighbours outside them,
 // by Unicode's classes; and letters, marks and symbols of many scripts,
-// which are shown as they are.
+// which are shown as they are. Every range of the escape table has a row.
 const CodePoint kCodePoints[] = {
     // Controls (Cc); U+007F is an ASCII control, escaped as a byte.
     {0x80, "\\u{0080}"},
@@ -198,6 +202,21 @@ const CodePoint kCodePoints[] = {
     {0x1d17b, nullptr},
     {0xe0001, "\\u{e0001}"},
     {0xe007f, "\\u{e007f}"},
+    {0x600, "\\u{0600}"},
+    {0x605, "\\u{0605}"},
+    {0x606, nullptr},
+    {0x6dd, "\\u{06dd}"},
+    {0x70f, "\\u{070f}"},
+    {0x890, "\\u{0890}"},
+    {0x891, "\\u{0891}"},
+    {0x8e2, "\\u{08e2}"},
+    {0x110bd, "\\u{110bd}"},
+    {0x110cd, "\\u{110cd}"},
+    {0x13430, "\\u{13430}"},
+    {0x1343f, "\\u{1343f}"},
+    {0x1bca0, "\\u{1bca0}"},
+    {0x1bca3, "\\u{1bca3}"},
+    {0x1bc9f, nullptr},
     // Default ignorable code points: fillers that show as nothing, the
     // combining grapheme joiner, variation selectors.
     {0x34f, "\\u{034f}"},
@@ -207,6 +226,9 @@ const CodePoint kCodePoints[] = {
     {0x1160, "\\u{1160}"},
     {0x115e, nullptr},
     {0x1161, nullptr},
+    {0x17b4, "\\u{17b4}"},
+    {0x17b5, "\\u{17b5}"},
+    {0x17b6, nullptr},
     {0x180b, "\\u{180b}"},
     {0x180f, "\\u{180f}"},
     {0x180a, nullptr},
@@ -239,6 +261,17 @@ const CodePoint kCodePoints[] = {
     {0xfffe, "\\u{fffe}"},
     {0xffff, "\\u{ffff}"},
     {0x1fffe, "\\u{1fffe}"},
+    {0x2ffff, "\\u{2ffff}"},
+    {0x3fffe, "\\u{3fffe}"},
+    {0x4ffff, "\\u{4ffff}"},
+    {0x5fffe, "\\u{5fffe}"},
+    {0x6ffff, "\\u{6ffff}"},
+    {0x7fffe, "\\u{7fffe}"},
+    {0x8ffff, "\\u{8ffff}"},
+    {0x9fffe, "\\u{9fffe}"},
+    {0xaffff, "\\u{affff}"},
+    {0xbfffe, "\\u{bfffe}"},
+    {0xcffff, "\\u{cffff}"},
     {0x10ffff, "\\u{10ffff}"},
     // Unassigned code points that are default ignorable.
     {0x2065, "\\u{2065}"},
@@ -276,6 +309,18 @@ TEST_P(CodePoints, AreEscapedOrShownAsThey) {
   const CodePoint& c = GetParam();
   const std::string shown = c.escape != nullptr ? c.escape : utf8(c.value);
   EXPECT_EQ(purchase::quoted(utf8(c.value)), "\"" + shown + "\"");
+}
+
+// So that losing a line of the escape table fails a row above.
+TEST(CodePointTable, HasAnEscapedRowInEachRangeOfTheEscapeTable) {
+  for (const purchase::CodePointRange& range : purchase::kEscapedRanges) {
+    const bool covered = std::any_of(std::begin(kCodePoints), std::end(kCodePoints), [&](auto& c) {
+      return c.escape != nullptr && range.first <= c.value && c.value <= range.last;
+    });
+    EXPECT_TRUE(covered) << "no row of kCodePoints lies in the escape table's range "
+                         << testing::PrintToString(CodePoint{range.first, nullptr}) << " to "
+                         << testing::PrintToString(CodePoint{range.last, nullptr});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Unicode, CodePoints, testing::ValuesIn(kCodePoints), [](const auto& info) {

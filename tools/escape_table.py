@@ -13,12 +13,14 @@ A code point is escaped where it can hide or pass for other text: controls
 spaces other than U+0020 (Zs), private use (Co), every default ignorable
 code point (assigned or not), the noncharacters, and U+2800, the blank
 Braille pattern, which prints as a space. Other unassigned code points
-pass: a terminal shows them as a visible box.
+pass: a terminal shows them as a visible box. The table begins at U+0080:
+below it the quoting escapes each byte by itself.
 """
 import re
 import sys
 
 ESCAPED_CATEGORIES = {"Cc", "Cf", "Zl", "Zp", "Zs", "Co"}
+FIRST = 0x80
 LAST = 0x10FFFF
 
 
@@ -67,7 +69,7 @@ def default_ignorable(path):
 def ranges(escaped):
     """The escaped code points as (first, last) ranges, merged."""
     merged = []
-    for point in range(LAST + 1):
+    for point in range(FIRST, LAST + 1):
         if not escaped(point):
             continue
         if merged and merged[-1][1] == point - 1:
