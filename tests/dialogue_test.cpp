@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -83,6 +85,12 @@ TEST(Dialogue, PrintsTheWholeSessionByteForByte) {
             "Your total purchase is $5.40\n");
 }
 
+// What a row was chosen for, where that depends on the tax rate: its exact
+// tax or total halfway between two cents; its exact total a hair from
+// halfway, where computing it one way or another rounds apart; or printed
+// figures that do not add up.
+enum class Premise { none, halfway, nearHalfway, roundedApart };
+
 struct Purchase {
   const char* name;
   const char* input;
@@ -90,9 +98,172 @@ struct Purchase {
   const char* price;
   const char* tax;
   const char* total;
+  Premise premise = Premise::none;
 };
 
 void PrintTo(const Purchase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+// A decimal number, exactly: digits (least significant first) times ten to
+// the power `exponent`, so that the rows' premises are checked without
+// floating point.
+struct Decimal {
+  std::vector<int> digits;
+  int exponent = 0;
+  bool negative = false;
+};
+
+// "12.5", ".066", "-3": a sign, digits and a decimal point, nothing else.
+std::optional<Decimal> decimal(std::string_view text) {
+  Decimal d;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    d.negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  bool point = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      d.digits.insert(d.digits.begin(), c - '0');
+      d.exponent -= point ? 1 : 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (d.digits.empty()) {
+    return std::nullopt;
+  }
+  return d;
+}
+
+Decimal times(const Decimal& a, const Decimal& b) {
+  Decimal product{std::vector<int>(a.digits.size() + b.digits.size() + 1), a.exponent + b.exponent,
+                  a.negative != b.negative};
+  for (std::size_t i = 0; i < a.digits.size(); ++i) {
+    for (std::size_t j = 0; j < b.digits.size(); ++j) {
+      product.digits[i + j] += a.digits[i] * b.digits[j];
+    }
+  }
+  for (std::size_t k = 0; k + 1 < product.digits.size(); ++k) {
+    product.digits[k + 1] += product.digits[k] / 10;
+    product.digits[k] %= 10;
+  }
+  return product;
+}
+
+// Of two numbers of the same sign.
+Decimal plus(Decimal a, Decimal b) {
+  const int exponent = std::min(a.exponent, b.exponent);
+  for (Decimal* d : {&a, &b}) {
+    d->digits.insert(d->digits.begin(), static_cast<std::size_t>(d->exponent - exponent), 0);
+    d->exponent = exponent;
+  }
+  Decimal sum{std::vector<int>(std::max(a.digits.size(), b.digits.size()) + 1), exponent,
+              a.negative};
+  for (std::size_t k = 0; k + 1 < sum.digits.size(); ++k) {
+    sum.digits[k] +=
+        (k < a.digits.size() ? a.digits[k] : 0) + (k < b.digits.size() ? b.digits[k] : 0);
+    sum.digits[k + 1] += sum.digits[k] / 10;
+    sum.digits[k] %= 10;
+  }
+  return sum;
+}
+
+std::string text(const Decimal& d) {
+  std::string digits;
+  for (auto k = d.digits.size(); k-- > 0;) {
+    digits += static_cast<char>('0' + d.digits[k]);
+  }
+  const auto point = static_cast<int>(digits.size()) + d.exponent;
+  if (point <= 0) {
+    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
+  } else {
+    digits.append(static_cast<std::size_t>(std::max(0, d.exponent)), '0');
+  }
+  if (d.exponent < 0) {
+    digits.insert(digits.size() - static_cast<std::size_t>(-d.exponent), ".");
+  }
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.find('.') - 1));
+  if (digits.find('.') != std::string::npos) {
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.back() == '.') {
+      digits.pop_back();
+    }
+  }
+  return (d.negative ? "-" : "") + digits;
+}
+
+// The digits after the cents: "5" exactly halfway between two cents.
+std::string pastTheCents(const Decimal& d) {
+  const std::string all = text(d);
+  const auto point = all.find('.');
+  return point == std::string::npos || all.size() <= point + 3 ? "" : all.substr(point + 3);
+}
+
+// The sales-tax rate as the dialogue has it, to sixteen digits, from the
+// tax it prints on a price of 10^15.
+const Decimal& taxRate() {
+  static const Decimal rate = [] {
+    std::istringstream in("Probe\n1000000000000000\n");
+    std::ostringstream out;
+    purchase::runDialogue({"", false}, in, out);
+    const std::string said = out.str();
+    const std::string before = "Your sales tax is ";
+    const auto at = said.find(before) + before.size();
+    std::optional<Decimal> tax = decimal(said.substr(at, said.find('\n', at) - at));
+    EXPECT_TRUE(tax.has_value()) << said;
+    tax->exponent -= 15;
+    return *tax;
+  }();
+  return rate;
+}
+
+// An amount as printed, such as "-3.24", in cents.
+long cents(std::string amount) {
+  amount.erase(amount.find('.'), 1);
+  return std::stol(amount);
+}
+
+// What is wrong with the row's premise at the dialogue's tax rate, or
+// nothing where it holds.
+std::string brokenPremise(const Purchase& c) {
+  const std::string input = c.input;
+  const auto line = input.find('\n') + 1;
+  const std::optional<Decimal> price = decimal(input.substr(line, input.find('\n', line) - line));
+  if (c.premise == Premise::none) {
+    return "";
+  }
+  if (!price) {
+    return "its price is not a plain decimal number";
+  }
+  const Decimal tax = times(*price, taxRate());
+  const Decimal total = plus(*price, tax);
+  const std::string exactly = " (at a tax rate of " + text(taxRate()) + ", its exact tax is " +
+                              text(tax) + " and its exact total " + text(total) + ")";
+  switch (c.premise) {
+    case Premise::halfway:
+      if (pastTheCents(tax) != "5" && pastTheCents(total) != "5") {
+        return "its tax or total no longer lies halfway between two cents" + exactly;
+      }
+      break;
+    case Premise::nearHalfway: {
+      const std::string past = pastTheCents(total);
+      if (past.rfind("4999999999", 0) != 0 && past.rfind("5000000000", 0) != 0) {
+        return "its total no longer lies a hair from halfway between two cents" + exactly;
+      }
+      break;
+    }
+    case Premise::roundedApart:
+      if (cents(c.price) + cents(c.tax) == cents(c.total)) {
+        return std::string("its printed figures add up: ") + c.price + " + " + c.tax + " = " +
+               c.total;
+      }
+      break;
+    case Premise::none:
+      break;
+  }
+  return "";
+}
 
 const Purchase kPurchases[] = {
     {"Putter", "Putter\n5\n", "Putter", "5.00", "0.40", "5.40"},
@@ -104,12 +275,13 @@ const Purchase kPurchases[] = {
     // Exactly halfway between two hundredths: to the even one.
     {"HalfwayToTheEvenCent", "Tee\n0.125\n", "Tee", "0.12", "0.01", "0.14"},
     // Each amount is rounded on its own, so they need not add up.
-    {"RoundedOnTheirOwn", "Tees\n.066\n", "Tees", "0.07", "0.01", "0.07"},
+    {"RoundedOnTheirOwn", "Tees\n.066\n", "Tees", "0.07", "0.01", "0.07", Premise::roundedApart},
     {"Exponent", "Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
     {"Negative", "Refund\n-3\n", "Refund", "-3.00", "-0.24", "-3.24"},
     {"NegativeZero", "Nothing\n-0\n", "Nothing", "-0.00", "-0.00", "-0.00"},
     // The total is price plus tax, not price times 1.08: the two round apart.
-    {"TotalIsPricePlusTax", "Grip\n0.09722222222222222\n", "Grip", "0.10", "0.01", "0.10"},
+    {"TotalIsPricePlusTax", "Grip\n0.09722222222222222\n", "Grip", "0.10", "0.01", "0.10",
+     Premise::nearHalfway},
     {"PlusSign", "Club\n+7.25\n", "Club", "7.25", "0.58", "7.83"},
     {"Large", "Course\n1e20\n", "Course", "100000000000000000000.00", "8000000000000000000.00",
      "108000000000000000000.00"},
@@ -136,6 +308,8 @@ class Purchases : public testing::TestWithParam<std::tuple<Purchase, purchase::S
 
 TEST_P(Purchases, PrintTheSummary) {
   const auto& [c, settings] = GetParam();
+  EXPECT_EQ(brokenPremise(c), "") << "the row " << c.name << " has lost its point: choose another "
+                                  << "price (HACKING.md, \"Another tax rate\")";
   const Session result = run(settings, c.input);
   EXPECT_EQ(result.outcome.error, std::nullopt);
   EXPECT_EQ(result.output, opening(settings) + summary(c.item, c.price, c.tax, c.total));
@@ -146,16 +320,17 @@ INSTANTIATE_TEST_SUITE_P(BothSettings, Purchases,
                                           testing::Values(kDiscarding, kKeeping)),
                          withSetting<Purchase>);
 
-// Prices whose exact total lies halfway between two cents, so that the
-// printed cent shows how the total was rounded: once, to a double, as IEEE
+// Prices whose exact tax or total lies halfway between two cents, so that
+// the printed cent shows how it was rounded: once, to a double, as IEEE
 // arithmetic does, and not twice, as the x87 unit of 32-bit x86 would.
+// tools/half_cent_rows.py finds such prices for a tax rate.
 const Purchase kHalfCentTotals[] = {
-    {"UnderADollar", "Tee\n0.875\n", "Tee", "0.88", "0.07", "0.95"},
-    {"Fifties", "Bag\n52.875\n", "Bag", "52.88", "4.23", "57.11"},
-    {"ThreeDecimals", "Bag\n59.125\n", "Bag", "59.12", "4.73", "63.86"},
-    {"FourDecimals", "Set\n427.1875\n", "Set", "427.19", "34.18", "461.36"},
-    {"FourDecimalsAgain", "Set\n596.8125\n", "Set", "596.81", "47.74", "644.56"},
-    {"Thousands", "Cart\n1537.5625\n", "Cart", "1537.56", "123.01", "1660.57"},
+    {"UnderADollar", "Tee\n0.875\n", "Tee", "0.88", "0.07", "0.95", Premise::halfway},
+    {"Fifties", "Bag\n52.875\n", "Bag", "52.88", "4.23", "57.11", Premise::halfway},
+    {"ThreeDecimals", "Bag\n59.125\n", "Bag", "59.12", "4.73", "63.86", Premise::halfway},
+    {"FourDecimals", "Set\n427.1875\n", "Set", "427.19", "34.18", "461.36", Premise::halfway},
+    {"FourDecimalsAgain", "Set\n596.8125\n", "Set", "596.81", "47.74", "644.56", Premise::halfway},
+    {"Thousands", "Cart\n1537.5625\n", "Cart", "1537.56", "123.01", "1660.57", Premise::halfway},
 };
 
 INSTANTIATE_TEST_SUITE_P(HalfCentTotals, Purchases,
