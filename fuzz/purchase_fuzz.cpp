@@ -16,9 +16,38 @@
 
 namespace {
 
-void require(bool holds, const char* what, const std::string& input) {
+// The text with C's escapes for quotes, backslashes and every byte that is
+// not printable ASCII, so that a report shows each byte of it.
+std::string escaped(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      shown += '\\';
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      shown += hex;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+// Stops the fuzzer where `holds` is false, with the input and `details`.
+void require(bool holds, const char* what, const std::string& input,
+             const std::string& details = "") {
   if (!holds) {
-    std::fprintf(stderr, "broken: %s\ninput of %zu bytes\n", what, input.size());
+    std::fprintf(stderr, "broken: %s\ninput (%zu bytes): \"%s\"\n%s", what, input.size(),
+                 escaped(input).c_str(), details.c_str());
     std::abort();
   }
 }
@@ -139,12 +168,16 @@ void check(const purchase::Settings& settings, const std::string& input) {
             input);
     return;
   }
-  require(good, "a bad price was taken", input);
-  require(output == opening + "\n\nSummary of Purchase\n\nYou purchased:  " + reading.item +
-                        "\nThe price of your item is " + amount(price) + "\nYour sales tax is " +
-                        amount(salesTax) + "\n\n\n\nYour total purchase is $" +
-                        amount(totalPurchase) + "\n",
-          "a summary other than the price gives", input);
+  require(good, "a bad price was taken", input,
+          "price as read: \"" + escaped(reading.price) + "\"\n");
+  const std::string expected =
+      opening + "\n\nSummary of Purchase\n\nYou purchased:  " + reading.item +
+      "\nThe price of your item is " + amount(price) + "\nYour sales tax is " + amount(salesTax) +
+      "\n\n\n\nYour total purchase is $" + amount(totalPurchase) + "\n";
+  require(output == expected, "a summary other than the one its price gives", input,
+          "price as read: \"" + escaped(reading.price) + "\", so price " + amount(price) +
+              ", tax " + amount(salesTax) + " and total $" + amount(totalPurchase) +
+              "\nexpected: \"" + escaped(expected) + "\"\nactual:   \"" + escaped(output) + "\"\n");
 }
 
 }  // namespace

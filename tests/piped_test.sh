@@ -69,16 +69,18 @@ expect() {
   local what
   what="$program on $(printf '%q' "$input")"
   if ! cmp -s "$work/out" "$work/expected.out"; then
-    echo "FAIL $what: standard output differs:"
-    diff <(cat -A "$work/expected.out") <(cat -A "$work/out")
+    echo "FAIL $what: standard output differs (- expected, + actual, as cat -A shows them):"
+    diff -u --label expected --label actual <(cat -A "$work/expected.out") <(cat -A "$work/out")
     ((++failures))
   fi
   if ! cmp -s "$work/err" "$work/expected.err"; then
-    echo "FAIL $what: standard error is '$(cat -A "$work/err")', not '$(cat -A "$work/expected.err")'"
+    echo "FAIL $what: standard error differs:"
+    echo "  expected: '$(cat -A "$work/expected.err")'"
+    echo "  actual:   '$(cat -A "$work/err")'"
     ((++failures))
   fi
   if ((actual != status)); then
-    echo "FAIL $what: exit status $actual, not $status"
+    echo "FAIL $what: exit status expected $status, actual $actual"
     ((++failures))
   fi
 }

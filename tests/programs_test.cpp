@@ -26,8 +26,8 @@ constexpr auto kPatience = std::chrono::seconds(20);
 struct Program {
   std::string name;
   std::string path;
-  std::string banner;           // with the two line feeds that end it
-  std::string leftOfPutterAt5;  // what it leaves unread of "Putter\n5\nrest\n"
+  std::string banner;  // with the two line feeds that end it
+  bool discards;       // the line feed after the price
 };
 
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
@@ -93,8 +93,7 @@ std::vector<Program> programs() {
   std::vector<Program> found;
   for (const auto& built : kBuilt) {
     if (const Row* row = rowOf(rows, built.name)) {
-      found.push_back(
-          {built.name, built.path, row->banner + "\n\n", row->discards ? "rest\n" : "\nrest\n"});
+      found.push_back({built.name, built.path, row->banner + "\n\n", row->discards});
     }
   }
   return found;
@@ -450,7 +449,11 @@ TEST_P(Programs, LeavesTheRestOfASharedFile) {
   const ssize_t n = read(shared, rest.data(), rest.size());
   close(shared);
   rest.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  EXPECT_EQ(rest, program.leftOfPutterAt5);
+  // Discarding takes the line feed after the price, and nothing more.
+  EXPECT_EQ(rest, program.discards ? "rest\n" : "\nrest\n")
+      << program.name << " is to " << (program.discards ? "discard" : "leave unread")
+      << " the line feed after the price, as its line in " << kTable << " says ("
+      << (program.discards ? "yes" : "no") << ")";
 }
 
 #if defined(__has_feature)
