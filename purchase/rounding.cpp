@@ -11,10 +11,6 @@ namespace purchase {
 namespace {
 
 #ifdef PURCHASE_X87
-// The x87 control word's precision bits, and their setting for double.
-constexpr unsigned short kPrecisionControl = 0x0300;
-constexpr unsigned short kDoublePrecision = 0x0200;
-
 unsigned short controlWord() {
   unsigned short word = 0;
   __asm__ __volatile__("fnstcw %0" : "=m"(word) : : "memory");
@@ -40,7 +36,7 @@ double pinned(double value) {
 
 #if defined(PURCHASE_X87)
 DoubleRounding::DoubleRounding() : saved_(controlWord()) {
-  setControlWord(static_cast<unsigned short>((saved_ & ~kPrecisionControl) | kDoublePrecision));
+  setControlWord(withDoublePrecision(static_cast<unsigned short>(saved_)));
 }
 DoubleRounding::~DoubleRounding() { setControlWord(static_cast<unsigned short>(saved_)); }
 #elif defined(PURCHASE_X87_MSVC)

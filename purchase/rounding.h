@@ -21,6 +21,12 @@ class DoubleRounding {
   unsigned int saved_;  // the control word that was in force
 };
 
+// The x87 control word `word` with its precision control (bits 8 and 9)
+// set to double, and every other setting kept.
+constexpr unsigned short withDoublePrecision(unsigned short word) {
+  return static_cast<unsigned short>((word & ~0x0300U) | 0x0200U);
+}
+
 struct Totals {
   double salesTax;       // price × taxRate
   double totalPurchase;  // price + salesTax
