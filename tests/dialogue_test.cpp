@@ -227,12 +227,12 @@ long cents(std::string amount) {
 // What is wrong with the row's premise at the dialogue's tax rate, or
 // nothing where it holds.
 std::string brokenPremise(const Purchase& c) {
-  const std::string input = c.input;
-  const auto line = input.find('\n') + 1;
-  const std::optional<Decimal> price = decimal(input.substr(line, input.find('\n', line) - line));
   if (c.premise == Premise::none) {
     return "";
   }
+  const std::string input = c.input;
+  const auto line = input.find('\n') + 1;
+  const std::optional<Decimal> price = decimal(input.substr(line, input.find('\n', line) - line));
   if (!price) {
     return "its price is not a plain decimal number";
   }

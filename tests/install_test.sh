@@ -26,8 +26,9 @@ fail() {
 env -u DESTDIR "$cmake" --install "$build" ${config:+--config "$config"} --prefix "$prefix" >/dev/null
 
 check() {
-  local program=$1 banner
-  banner=$(awk -F '\t' -v name="$program" '$1 == name { print $3 }' "$table")
+  local program=$1 discard banner
+  IFS=$'\t' read -r _ discard banner < <(awk -F '\t' -v name="$program" '$1 == name' "$table") ||
+    true
   [[ -n $banner ]] || fail "$table has no line for $program"
   local bin="$prefix/bin/$program" page="$prefix/share/man/man1/$program.1"
   [[ -x $bin ]] || fail "$bin was not installed"
@@ -66,8 +67,7 @@ check() {
     [[ -z $wide ]] || fail "$page at $width columns has an example wider than 80 columns: $wide"
   done
   # The page states the program's own setting, as the table has it.
-  local discard says
-  discard=$(awk -F '\t' -v name="$program" '$1 == name { print $2 }' "$table")
+  local says
   case $discard in
     yes) says="$program discards the line feed that ended the price line" ;;
     no) says="$program leaves the line feed that ended the price line unread" ;;
