@@ -8,7 +8,8 @@
 #  - the project's object code, where it should have the stack protector,
 #    calls the protector's failure handler, which code built with
 #    -fno-stack-protector never does (the C library's own copy in a static
-#    program does not count);
+#    program does not count); objects made for link-time optimisation are
+#    judged by the dynamically linked programs made of them;
 #  - each program is what its linking promises: position independent (pie),
 #    bound at start (now), its relocation tables read-only once resolved
 #    (relro).
@@ -50,8 +51,23 @@ else
 fi
 
 for object in "${objects[@]}"; do
-  "$readelf" -sW "$object" | grep -q ' UND __stack_chk_fail' ||
-    fail "$(basename "$object") was compiled without the stack protector"
+  symbols=$("$readelf" -sW "$object" 2>/dev/null)
+  if grep -qE ' FUNC +[A-Z]+ +[A-Z]+ +[0-9]+ ' <<<"$symbols"; then
+    grep -q ' UND __stack_chk_fail' <<<"$symbols" ||
+      fail "$(basename "$object") was compiled without the stack protector"
+    continue
+  fi
+  # Objects for link-time optimisation hold no machine code until they are
+  # linked: then a dynamically linked program imports the handler from the
+  # C library, and only the project's code calls it.
+  for program in "$@"; do
+    if ! "$readelf" -dW "$program" | grep -q '(NEEDED)'; then
+      echo "$(basename "$object") holds no machine code, and $(basename "$program") is" \
+        "linked statically: its stack protector is not checked"
+    elif ! "$readelf" -sW "$program" | grep -q ' UND __stack_chk_fail'; then
+      fail "$(basename "$program") was compiled without the stack protector"
+    fi
+  done
 done
 
 for program in "$@"; do

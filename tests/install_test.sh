@@ -1,68 +1,67 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, then runs each of the
-# installed programs named and renders its manual page; TABLE is
-# tests/programs.txt, which gives each program's banner. Exits 77, for a
-# skipped test, where man is not man-db's, whose warnings it reads.
+# Installs the build into a staging folder of its own, with DESTDIR, then
+# runs each of the installed programs named and renders its manual page.
+# BINDIR and MANDIR are where the configuration installs the programs and
+# the pages, as absolute paths, which the staging folder is put in front of;
+# TABLE is tests/programs.txt, which gives each program's banner. It reads
+# the warnings of man-db's man.
 #
-#   tests/install_test.sh CMAKE BUILD_DIR CONFIG TABLE PROGRAM...
+#   tests/install_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR TABLE PROGRAM...
 set -euo pipefail
 export LC_ALL=C
-(($# >= 5)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG TABLE PROGRAM..." >&2; exit 2; }
-cmake=$1 build=$2 config=$3 table=$4
-shift 4
-if ! man --version 2>/dev/null | grep -qE '^man [0-9]'; then
-  echo "install test skipped: man-db's man is needed to check the manual pages"
-  exit 77
-fi
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+(($# >= 7)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG BINDIR MANDIR TABLE PROGRAM..." >&2; exit 2; }
+cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5 table=$6
+shift 6
+# In the build folder, whatever the install directories say.
+stage=$(mktemp -d "$build/install-test.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
 
 fail() {
   echo "install test: $*" >&2
   exit 1
 }
 
-# An outer DESTDIR would put the files elsewhere than the prefix.
-env -u DESTDIR "$cmake" --install "$build" ${config:+--config "$config"} --prefix "$prefix" >/dev/null
+DESTDIR=$stage/root "$cmake" --install "$build" ${config:+--config "$config"} >/dev/null
+root=$stage/root
 
 check() {
   local program=$1 discard banner
   IFS=$'\t' read -r _ discard banner < <(awk -F '\t' -v name="$program" '$1 == name' "$table") ||
     true
   [[ -n $banner ]] || fail "$table has no line for $program"
-  local bin="$prefix/bin/$program" page="$prefix/share/man/man1/$program.1"
+  local bin="$root$bindir/$program" page="$root$mandir/man1/$program.1"
   [[ -x $bin ]] || fail "$bin was not installed"
   [[ -f $page ]] || fail "$page was not installed"
 
   printf '%s\n\n\n\nEnter name of item you wish to purchase:  Enter price of the item:  ' \
-    "$banner" >"$prefix/expected"
+    "$banner" >"$stage/expected"
   printf '\n\nSummary of Purchase\n\nYou purchased:  Putter\nThe price of your item is 5.00\n' \
-    >>"$prefix/expected"
-  printf 'Your sales tax is 0.40\n\n\n\nYour total purchase is $5.40\n' >>"$prefix/expected"
-  printf 'Putter\n5\n' | "$bin" >"$prefix/out" 2>"$prefix/err" || fail "$program failed"
-  cmp -s "$prefix/out" "$prefix/expected" || fail "$program printed $(cat -A "$prefix/out")"
-  [[ ! -s $prefix/err ]] || fail "$program wrote to standard error: $(cat "$prefix/err")"
+    >>"$stage/expected"
+  printf 'Your sales tax is 0.40\n\n\n\nYour total purchase is $5.40\n' >>"$stage/expected"
+  printf 'Putter\n5\n' | "$bin" >"$stage/out" 2>"$stage/err" || fail "$program failed"
+  cmp -s "$stage/out" "$stage/expected" || fail "$program printed $(cat -A "$stage/out")"
+  [[ ! -s $stage/err ]] || fail "$program wrote to standard error: $(cat "$stage/err")"
 
   local status=0
-  printf 'Putter\nabc\n' | "$bin" >/dev/null 2>"$prefix/err" || status=$?
+  printf 'Putter\nabc\n' | "$bin" >/dev/null 2>"$stage/err" || status=$?
   ((status == 1)) || fail "$program exited $status on a bad price"
-  grep -q "^$program: price \"abc\" is not a number" "$prefix/err" ||
-    fail "$program said: $(cat "$prefix/err")"
+  grep -q "^$program: price \"abc\" is not a number" "$stage/err" ||
+    fail "$program said: $(cat "$stage/err")"
 
   # Every width from 60 to 120 columns: a quoted message or the program's
   # output is never split by hyphenation (ordinary words may be).
   local width quoted
   for ((width = 60; width <= 120; ++width)); do
-    MANWIDTH=$width man --warnings -l "$page" >"$prefix/page" 2>"$prefix/warnings" ||
+    MANWIDTH=$width man --warnings -l "$page" >"$stage/page" 2>"$stage/warnings" ||
       fail "man could not render $page"
-    [[ ! -s $prefix/warnings ]] || fail "$page at $width columns: $(cat "$prefix/warnings")"
-    grep -q "^ *$program - total one purchase" "$prefix/page" || fail "$page has no NAME line"
+    [[ ! -s $stage/warnings ]] || fail "$page at $width columns: $(cat "$stage/warnings")"
+    grep -q "^ *$program - total one purchase" "$stage/page" || fail "$page has no NAME line"
     for quoted in "\"$program:\"" "\"$program: write error\"" '"5\u{00a0}"' \
       "$program: input ended before the item name"; do
-      grep -qF -- "$quoted" "$prefix/page" || fail "$page at $width columns splits $quoted"
+      grep -qF -- "$quoted" "$stage/page" || fail "$page at $width columns splits $quoted"
     done
     local wide
-    wide=$(sed -n '/^EXAMPLES/,/^[A-Z]/p' "$prefix/page" | sed -n '/^ *\$ /,$p' |
+    wide=$(sed -n '/^EXAMPLES/,/^[A-Z]/p' "$stage/page" | sed -n '/^ *\$ /,$p' |
       awk 'length($0) > 80')
     [[ -z $wide ]] || fail "$page at $width columns has an example wider than 80 columns: $wide"
   done
@@ -76,7 +75,7 @@ check() {
   MANWIDTH=400 man -l "$page" | tr -s ' \n' '  ' | grep -qF "After reading the price, $says." ||
     fail "$page does not say that $says, as $program's line in $table has it ($discard)"
   # man shows a run of empty lines as one: the examples say how many there are.
-  [[ $(grep -c '^ *(3 empty lines)$' "$prefix/page") == 2 ]] ||
+  [[ $(grep -c '^ *(3 empty lines)$' "$stage/page") == 2 ]] ||
     fail "$page does not mark the runs of empty lines in its example"
 }
 
@@ -84,9 +83,10 @@ check() {
 # the license in the form its format asks, stays in that package.
 expected=()
 for program in "$@"; do
-  expected+=("./bin/$program" "./share/man/man1/$program.1")
+  expected+=("$bindir/$program" "$mandir/man1/$program.1")
 done
-extra=$(cd "$prefix" && find . -type f | grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
+extra=$(cd "$root" && find . -type f | sed 's|^\.||' |
+  grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
 [[ -z $extra ]] || fail "installed beyond the programs and their pages: $extra"
 for program in "$@"; do
   check "$program"

@@ -41,7 +41,8 @@ emulator=("$@")
 exec 3>&1
 export WINE_RUN_NOTES_FD=3
 
-work=$(mktemp -d)
+# In the folder the test runs in, its build folder under ctest.
+work=$(mktemp -d "$PWD/piped-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 

@@ -5,6 +5,7 @@
 #
 #   tests/platforms_test.sh ARCHITECTURES HACKING
 set -uo pipefail
+export LC_ALL=C
 list=$1 hacking=$2
 failures=0
 fail() {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -163,8 +164,13 @@ const struct {
 };
 
 // The exit status of `pid`, or -1 when it did not exit normally. A child
-// that failed to set itself up fails the test.
+// that failed to set itself up fails the test, and so does a child that was
+// never started: only a process of the test's own is waited for.
 int statusOf(pid_t pid) {
+  if (pid <= 0) {
+    ADD_FAILURE() << "no process was started to wait for";
+    return -1;
+  }
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
     return -1;
@@ -201,9 +207,19 @@ struct Launch {
 };
 
 struct Started {
-  pid_t pid;
+  pid_t pid;     // -1 where no process could be started
   int terminal;  // the terminal's other end, where there is one
+  int error;     // errno of the failed fork or forkpty
 };
+
+// Ends a process that the test started and that has not ended in time. A
+// pid that is not a child's own is never signalled: kill(-1) would reach
+// every process the user may signal.
+void stop(pid_t pid) {
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+  }
+}
 
 // In the child: puts `stream` on `target`, or exits with the failure.
 void place(const Stream& stream, int target) {
@@ -232,8 +248,11 @@ void place(const Stream& stream, int target) {
 Started start(const std::string& path, const std::vector<std::string>& args, const Launch& setup) {
   int terminal = -1;
   const pid_t pid = setup.onTerminal ? forkpty(&terminal, nullptr, nullptr, nullptr) : fork();
-  if (pid != 0) {
-    return {pid, terminal};
+  if (pid < 0) {
+    return {-1, -1, errno};
+  }
+  if (pid > 0) {
+    return {pid, terminal, 0};
   }
   if (!setup.onTerminal) {
     place(setup.in, STDIN_FILENO);
@@ -293,10 +312,18 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
   setup.err = descriptor(err[1]);
   setup.resource = resource;
   setup.limit = limit;
-  const pid_t pid = start(path, args, setup).pid;
+  const Started started = start(path, args, setup);
+  const pid_t pid = started.pid;
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (pid < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(started.error);
+    for (const int fd : {in[1], out[0], err[0]}) {
+      close(fd);
+    }
+    return {{}, {}, -1};
+  }
 
   Finished finished{{}, {}, -1};
   std::string pending = input.value_or("");
@@ -314,7 +341,7 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
       fds.push_back({toChild, POLLOUT, 0});
     }
     if (Clock::now() > deadline || poll(fds.data(), fds.size(), 1000) < 0) {
-      kill(pid, SIGKILL);
+      stop(pid);
       ADD_FAILURE() << path << " did not finish";
       break;
     }
@@ -414,7 +441,7 @@ TEST_P(Programs, FailureIsReportedWithoutSummary) {
 
 // A file of the test's own, already gone from the file system.
 int anonymousFile() {
-  char name[] = "/tmp/purchase-test-XXXXXX";
+  char name[] = "purchase-test-XXXXXX";  // in the build folder, where ctest runs it
   const int fd = mkstemp(name);
   if (fd >= 0) {
     unlink(name);
@@ -465,9 +492,12 @@ TEST_P(Programs, LeavesTheRestOfASharedFile) {
 #define UNDER_ADDRESS_SANITIZER
 #endif
 
+// Tests of a program under a limit on its memory.
+class Memory : public testing::TestWithParam<Program> {};
+
 // A line too long for the memory that the program may have. The limit
 // leaves room for any C and C++ library to start, so the line runs out.
-TEST_P(Programs, RunningOutOfMemoryIsAnError) {
+TEST_P(Memory, RunningOutOfMemoryIsAnError) {
 #ifdef UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
 #endif
@@ -483,9 +513,11 @@ TEST_P(Programs, RunningOutOfMemoryIsAnError) {
     setup.in = descriptor(in[0]);
     setup.err = descriptor(err[1]);
     setup.limit = kLimit;
-    const pid_t pid = start(program.path, {}, setup).pid;
+    const Started started = start(program.path, {}, setup);
     close(in[0]);
     close(err[1]);
+    ASSERT_GT(started.pid, 0) << "fork: " << std::strerror(started.error);
+    const pid_t pid = started.pid;
     signal(SIGPIPE, SIG_IGN);  // as in runProcess
     // The program stops reading once it is out of memory.
     for (std::size_t at = 0; at < input.size();) {
@@ -504,6 +536,7 @@ TEST_P(Programs, RunningOutOfMemoryIsAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Programs, testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Each, Memory, testing::ValuesIn(kPrograms), programName);
 
 std::string afterFirstLine(const std::string& text) { return text.substr(text.find('\n')); }
 
@@ -542,9 +575,10 @@ TEST(AllPrograms, DifferOnlyInTheBannerLine) {
 // A program started for a conversation: answers are typed into `typing`, and
 // what it shows is read from `showing`.
 struct Conversation {
-  pid_t pid;
+  pid_t pid;  // -1 where none could be started
   int typing;
   int showing;
+  int error;  // errno of the failed start
 };
 
 // On a pseudo-terminal, which echoes what is typed as a console does. With
@@ -558,7 +592,7 @@ Conversation startOnTerminal(const Program& program, tcflag_t echo = ECHO,
   setup.echo = echo;
   setup.outElsewhere = outElsewhere;
   const Started started = start(program.path, {}, setup);
-  return {started.pid, started.terminal, started.terminal};
+  return {started.pid, started.terminal, started.terminal, started.error};
 }
 
 // On pipes, where nothing but the program's own flushing puts a prompt in
@@ -568,16 +602,16 @@ Conversation startOnPipes(const Program& program, const char* stdoutFile = nullp
   int in[2];
   int out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-    return {-1, -1, -1};
+    return {-1, -1, -1, errno};
   }
   Launch setup;
   setup.in = descriptor(in[0]);
   setup.out = stdoutFile != nullptr ? file(stdoutFile, O_WRONLY) : descriptor(out[1]);
   setup.err = descriptor(out[1]);
-  const pid_t pid = start(program.path, {}, setup).pid;
+  const Started started = start(program.path, {}, setup);
   close(in[0]);
   close(out[1]);
-  return {pid, in[1], out[0]};
+  return {started.pid, in[1], out[0], started.error};
 }
 
 struct Answer {
@@ -596,6 +630,10 @@ struct Transcript {
 // program that waited for more would never end.
 Transcript converse(const Conversation& conversation, const std::vector<Answer>& answers) {
   Transcript transcript{{}, false, -1};
+  if (conversation.pid <= 0) {
+    ADD_FAILURE() << "the program could not be started: " << std::strerror(conversation.error);
+    return transcript;
+  }
   const auto deadline = Clock::now() + kPatience;
   const auto watch = [&] {
     pollfd fd{conversation.showing, POLLIN, 0};
@@ -630,7 +668,7 @@ Transcript converse(const Conversation& conversation, const std::vector<Answer>&
     watch();
   }
   if (!transcript.ended) {
-    kill(conversation.pid, SIGKILL);
+    stop(conversation.pid);
   }
   close(conversation.typing);
   if (conversation.showing != conversation.typing) {
@@ -652,14 +690,35 @@ std::string terminalOpening(const Program& program) {
   return bannerLine(program) + "\r\n\r\n\r\n\r\n" + kItemPrompt;
 }
 
-// Tests on a pseudo-terminal, and those on pipes that play a user.
-class Terminal : public testing::TestWithParam<Program> {};
+// Why no pseudo-terminal can be opened here, as in a chroot or container
+// without a usable /dev/pts; empty where one can.
+std::string noTerminal() {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    return std::string("no pseudo-terminal can be opened here: ") + std::strerror(errno);
+  }
+  close(master);
+  close(slave);
+  return "";
+}
+
+// Tests on a pseudo-terminal, skipped where the machine has none, and those
+// on pipes that play a user.
+class Terminal : public testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = noTerminal(); !why.empty()) {
+      GTEST_SKIP() << why;
+    }
+  }
+};
 class Interactive : public testing::TestWithParam<Program> {};
 
 TEST_P(Terminal, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
   const Program& program = GetParam();
   const Conversation conversation = startOnTerminal(program);
-  ASSERT_GE(conversation.pid, 0);
+  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   // The Enter key sends a carriage return, which the terminal turns into a line feed.
   const Transcript transcript =
       converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "5\r"}});
@@ -694,7 +753,7 @@ TEST_P(Terminal, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
 TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
   const Program& program = GetParam();
   const Conversation conversation = startOnPipes(program);
-  ASSERT_GE(conversation.pid, 0);
+  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   const Transcript transcript =
       converse(conversation, {{kItemPrompt, "Putter\n"}, {kPricePrompt, "5\n"}});
   EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
@@ -705,7 +764,7 @@ TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
 TEST_P(Terminal, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
   const Program& program = GetParam();
   const Conversation conversation = startOnTerminal(program);
-  ASSERT_GE(conversation.pid, 0);
+  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   // Ctrl-D at the start of a line ends the input.
   const Transcript transcript = converse(conversation, {{kItemPrompt, "\x04"}});
   EXPECT_TRUE(transcript.ended) << transcript.screen;
@@ -736,7 +795,7 @@ TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
   };
   for (const Ending& ending : endings) {
     const Conversation conversation = startOnTerminal(program);
-    ASSERT_GE(conversation.pid, 0);
+    ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
     const Transcript transcript =
         converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, ending.typed}});
     EXPECT_TRUE(transcript.ended) << transcript.screen;
@@ -764,7 +823,7 @@ TEST_P(Terminal, WithoutEchoThePromptLineIsEndedOnce) {
   };
   for (const Modes& modes : {Modes{"-echo", 0, ""}, Modes{"-echo echonl", ECHONL, "\r\n"}}) {
     const Conversation conversation = startOnTerminal(program, modes.echo);
-    ASSERT_GE(conversation.pid, 0);
+    ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
     const Transcript transcript =
         converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "abc\r"}});
     EXPECT_TRUE(transcript.ended) << modes.stty << ": " << transcript.screen;
@@ -792,9 +851,10 @@ TEST_P(Terminal, OutputElsewhereHasItsPromptLineEnded) {
   const Program& program = GetParam();
   const int output = anonymousFile();
   ASSERT_GE(output, 0);
+  const Conversation conversation = startOnTerminal(program, ECHO, descriptor(output));
+  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   // Nothing is shown on the terminal to wait for: the answers are typed at once.
-  const Transcript transcript =
-      converse(startOnTerminal(program, ECHO, descriptor(output)), {{"", kTypedAtOnce}});
+  const Transcript transcript = converse(conversation, {{"", kTypedAtOnce}});
   EXPECT_EQ(transcript.status, 1);
   EXPECT_EQ(transcript.screen, typedAtOnceShows(program));
   lseek(output, 0, SEEK_SET);
@@ -811,6 +871,7 @@ TEST_P(Terminal, OutputOnAnotherTerminalHasItsPromptLineEnded) {
   ASSERT_EQ(openpty(&other, &otherSide, nullptr, nullptr, nullptr), 0);
   const Conversation conversation = startOnTerminal(program, ECHO, descriptor(otherSide));
   close(otherSide);
+  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   const Transcript transcript = converse(conversation, {{"", kTypedAtOnce}});
   EXPECT_EQ(transcript.status, 1);
   EXPECT_EQ(transcript.screen, typedAtOnceShows(program));
@@ -824,7 +885,7 @@ TEST_P(Terminal, OutputOnAnotherTerminalHasItsPromptLineEnded) {
 TEST_P(Interactive, FullOutputDeviceStopsBeforeTheFirstRead) {
   const Program& program = GetParam();
   const Conversation conversation = startOnPipes(program, "/dev/full");
-  ASSERT_GE(conversation.pid, 0);
+  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   const Transcript transcript = converse(conversation, {});
   EXPECT_TRUE(transcript.ended) << "waiting for input: " << transcript.screen;
   EXPECT_EQ(transcript.status, 1);

@@ -8,7 +8,8 @@
 set -uo pipefail
 export LC_ALL=C
 wine_run=$1
-work=$(mktemp -d)
+# In the folder the test runs in, its build folder under ctest.
+work=$(mktemp -d "$PWD/wine-run-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {
