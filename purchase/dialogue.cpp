@@ -21,13 +21,6 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string_view trimmedRight(std::string_view text) {
-  while (!text.empty() && isSpace(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 std::string_view trimmedLeft(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) {
     text.remove_prefix(1);
@@ -50,6 +43,22 @@ std::string takeWhile(std::istream& in, Predicate wanted) {
   return taken;
 }
 
+// Skips characters of `in` for as long as `wanted` holds for them, and
+// returns the last one skipped, or NUL where none was: nothing else of them
+// is kept, however many there are.
+template <typename Predicate>
+char skipWhile(std::istream& in, Predicate wanted) {
+  using Traits = std::istream::traits_type;
+  char last = '\0';
+  for (Traits::int_type next = in.peek();
+       !Traits::eq_int_type(next, Traits::eof()) && wanted(Traits::to_char_type(next));
+       next = in.peek()) {
+    last = Traits::to_char_type(next);
+    in.ignore();
+  }
+  return last;
+}
+
 // Every complaint about the price ends by showing what a price looks like.
 std::string priceError(const std::string& problem) {
   return problem + "; a price is a number such as 5 or 12.99";
@@ -70,14 +79,16 @@ struct PriceEntry {
 // Reads the price and the rest of its line: white space, then a number,
 // then nothing but white space.
 PriceEntry readPrice(std::istream& in) {
-  const std::string before = takeWhile(in, isSpace);
+  const char lastBefore = skipWhile(in, isSpace);
   // The line feed that ends the line is left in `in`: on a console it has
   // arrived with the line, while anything after it may not be typed yet.
-  const std::string line = takeWhile(in, [](char c) { return c != '\n'; });
+  std::string line = takeWhile(in, [](char c) { return c != '\n'; });
   // An empty line means the input ended in the white space before it.
-  const bool endsWithLineFeed =
-      line.empty() ? !before.empty() && before.back() == '\n' : in.peek() == '\n';
-  PriceEntry entry{0, std::string(trimmedRight(line)), {}, endsWithLineFeed};
+  const bool endsWithLineFeed = line.empty() ? lastBefore == '\n' : in.peek() == '\n';
+  while (!line.empty() && isSpace(line.back())) {
+    line.pop_back();
+  }
+  PriceEntry entry{0, std::move(line), {}, endsWithLineFeed};
   const std::string_view text = entry.text;
   if (text.empty()) {
     entry.error = priceError("no price was entered");

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <istream>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <string_view>
 #include <system_error>
 #ifdef _WIN32
@@ -152,12 +154,19 @@ int runProgram(std::string_view programName, const Settings& settings, std::FILE
   FileOutput output(out);
   std::istream inStream(&input);
   std::ostream outStream(&output);
-  const Outcome outcome = runDialogue(settings, inStream, outStream, echoedOn(in, out));
-  if (!outcome.error) {
+  std::optional<std::string> error =
+      runDialogue(settings, inStream, outStream, echoedOn(in, out)).error;
+  // Some file systems (NFS, a quota) report a failed write only when the
+  // file is closed: as coreutils' close_stdout does, that is an error too.
+  errno = 0;
+  if (std::fclose(out) != 0 && !error) {
+    error = errno != 0 ? "write error: " + std::generic_category().message(errno) : "write error";
+  }
+  if (!error) {
     return 0;
   }
   std::fprintf(err, "%.*s: %s\n", static_cast<int>(programName.size()), programName.data(),
-               outcome.error->c_str());
+               error->c_str());
   return 1;
 }
 

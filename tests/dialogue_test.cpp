@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -12,6 +13,11 @@
 #include <system_error>
 #include <tuple>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "dialogue.h"
 
@@ -653,17 +659,27 @@ std::string contents(std::FILE* file) {
   return text;
 }
 
+// Another C stream on the file of `file`, for runProgram to close.
+std::FILE* sameFile(std::FILE* file) {
+#ifdef _WIN32
+  return _fdopen(_dup(_fileno(file)), "w");
+#else
+  return fdopen(dup(fileno(file)), "w");
+#endif
+}
+
 ProgramRun runAsProgram(const std::string& input) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  if (in == nullptr || out == nullptr || err == nullptr) {
+  std::FILE* closedByTheRun = out != nullptr ? sameFile(out) : nullptr;
+  if (in == nullptr || out == nullptr || err == nullptr || closedByTheRun == nullptr) {
     ADD_FAILURE() << "no temporary file";
     return {-1, {}, {}};
   }
   std::fputs(input.c_str(), in);
   std::rewind(in);
-  const int status = purchase::runProgram("shop", kKeeping, in, out, err);
+  const int status = purchase::runProgram("shop", kKeeping, in, closedByTheRun, err);
   std::fclose(in);
   return {status, contents(out), contents(err)};
 }
@@ -681,5 +697,51 @@ TEST(Program, FailureIsOneLineNamedAfterTheProgram) {
   EXPECT_EQ(run.out, opening(kKeeping) + "\n");
   EXPECT_EQ(run.err, "shop: price \"abc\" is not a number" HINT "\n");
 }
+
+#ifdef PURCHASE_HAVE_FOPENCOOKIE
+// Standard output on a file system that reports a failed write only when the
+// file is closed, as NFS and quotas may: what is written is kept, and the
+// close fails.
+struct FailsAtClose {
+  std::string written;
+
+  static ssize_t write(void* cookie, const char* data, std::size_t size) {
+    static_cast<FailsAtClose*>(cookie)->written.append(data, size);
+    return static_cast<ssize_t>(size);
+  }
+  static int close(void* /*cookie*/) {
+    errno = EDQUOT;
+    return -1;
+  }
+};
+
+TEST(Program, ErrorWhenOutputIsClosedIsAWriteError) {
+  for (const char* input : {"Putter\n5\n", "Putter\nabc\n"}) {
+    FailsAtClose file;
+    cookie_io_functions_t functions{};
+    functions.write = FailsAtClose::write;
+    functions.close = FailsAtClose::close;
+    std::FILE* out = fopencookie(&file, "w", functions);
+    std::FILE* in = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(err, nullptr);
+    std::fputs(input, in);
+    std::rewind(in);
+    const int status = purchase::runProgram("shop", kKeeping, in, out, err);
+    std::fclose(in);
+    EXPECT_EQ(status, 1) << input;
+    // The first error stands: a bad price is told, not the close after it.
+    const bool completed = std::string(input).find("abc") == std::string::npos;
+    EXPECT_EQ(contents(err), completed
+                                 ? "shop: write error: " + std::string(std::strerror(EDQUOT)) + "\n"
+                                 : "shop: price \"abc\" is not a number" HINT "\n");
+    EXPECT_EQ(file.written, completed
+                                ? opening(kKeeping) + summary("Putter", "5.00", "0.40", "5.40")
+                                : opening(kKeeping) + "\n");
+  }
+}
+#endif
 
 }  // namespace

@@ -37,7 +37,7 @@ check() {
     "$banner" >"$stage/expected"
   printf '\n\nSummary of Purchase\n\nYou purchased:  Putter\nThe price of your item is 5.00\n' \
     >>"$stage/expected"
-  printf 'Your sales tax is 0.40\n\n\n\nYour total purchase is $5.40\n' >>"$stage/expected"
+  printf 'Your sales tax is 0.40\n\n\n\nYour total purchase is \x245.40\n' >>"$stage/expected"
   printf 'Putter\n5\n' | "$bin" >"$stage/out" 2>"$stage/err" || fail "$program failed"
   cmp -s "$stage/out" "$stage/expected" || fail "$program printed $(cat -A "$stage/out")"
   [[ ! -s $stage/err ]] || fail "$program wrote to standard error: $(cat "$stage/err")"
@@ -86,7 +86,7 @@ for program in "$@"; do
   expected+=("$bindir/$program" "$mandir/man1/$program.1")
 done
 extra=$(cd "$root" && find . -type f | sed 's|^\.||' |
-  grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
+  { grep -vxF -f <(printf '%s\n' "${expected[@]}") || true; })
 [[ -z $extra ]] || fail "installed beyond the programs and their pages: $extra"
 for program in "$@"; do
   check "$program"

@@ -96,33 +96,33 @@ nl=$'\n'
 for program in "${programs[@]}"; do
   # The examples of the README, with LF and with CRLF line ends.
   for end in $'\n' $'\r\n'; do
-    expect $program "Putter${end}5${end}" 0 "$(bought Putter 5.00 0.40 5.40)$nl" ''
-    expect $program "Golf balls by the dozen${end}12.99${end}" 0 \
+    expect "$program" "Putter${end}5${end}" 0 "$(bought Putter 5.00 0.40 5.40)$nl" ''
+    expect "$program" "Golf balls by the dozen${end}12.99${end}" 0 \
       "$(bought 'Golf balls by the dozen' 12.99 1.04 14.03)$nl" ''
   done
-  expect $program $'Tees\n.066\n' 0 "$(bought Tees 0.07 0.01 0.07)$nl" ''
-  expect $program $'Refund\n-3\n' 0 "$(bought Refund -3.00 -0.24 -3.24)$nl" ''
-  expect $program $'Nothing\n-0\n' 0 "$(bought Nothing -0.00 -0.00 -0.00)$nl" ''
-  expect $program $'Course\n1e20\n' 0 \
+  expect "$program" $'Tees\n.066\n' 0 "$(bought Tees 0.07 0.01 0.07)$nl" ''
+  expect "$program" $'Refund\n-3\n' 0 "$(bought Refund -3.00 -0.24 -3.24)$nl" ''
+  expect "$program" $'Nothing\n-0\n' 0 "$(bought Nothing -0.00 -0.00 -0.00)$nl" ''
+  expect "$program" $'Course\n1e20\n' 0 \
     "$(bought Course 100000000000000000000.00 8000000000000000000.00 108000000000000000000.00)$nl" ''
-  expect $program $'Dust\n1e-400\n' 0 "$(bought Dust 0.00 0.00 0.00)$nl" ''
+  expect "$program" $'Dust\n1e-400\n' 0 "$(bought Dust 0.00 0.00 0.00)$nl" ''
 
   # Bad prices: one line on standard error only, and status 1.
   bad="$item_prompt$price_prompt$nl"
-  expect $program $'Putter\nabc\n' 1 "$bad" "$program: price \"abc\" is not a number$hint$nl"
-  expect $program $'Putter\ninf\r\n' 1 "$bad" "$program: price \"inf\" is not a number$hint$nl"
-  expect $program $'Putter\nnan\n' 1 "$bad" "$program: price \"nan\" is not a number$hint$nl"
-  expect $program $'Putter\n1,5\n' 1 "$bad" \
+  expect "$program" $'Putter\nabc\n' 1 "$bad" "$program: price \"abc\" is not a number$hint$nl"
+  expect "$program" $'Putter\ninf\r\n' 1 "$bad" "$program: price \"inf\" is not a number$hint$nl"
+  expect "$program" $'Putter\nnan\n' 1 "$bad" "$program: price \"nan\" is not a number$hint$nl"
+  expect "$program" $'Putter\n1,5\n' 1 "$bad" \
     "$program: price \"1,5\" has \",5\" after the number$hint$nl"
-  expect $program $'Putter\n0x10\n' 1 "$bad" \
+  expect "$program" $'Putter\n0x10\n' 1 "$bad" \
     "$program: price \"0x10\" has \"x10\" after the number$hint$nl"
-  expect $program $'Putter\n5abc\n' 1 "$bad" \
+  expect "$program" $'Putter\n5abc\n' 1 "$bad" \
     "$program: price \"5abc\" has \"abc\" after the number$hint$nl"
-  expect $program $'Putter\n1e400\n' 1 "$bad" "$program: price \"1e400\" is out of range$hint$nl"
-  expect $program $'Putter\n1.7e308\n' 1 "$bad" \
+  expect "$program" $'Putter\n1e400\n' 1 "$bad" "$program: price \"1e400\" is out of range$hint$nl"
+  expect "$program" $'Putter\n1.7e308\n' 1 "$bad" \
     "$program: price \"1.7e308\" is too large to total$hint$nl"
-  expect $program $'Putter\n' 1 "$bad" "$program: no price was entered$hint$nl"
-  expect $program '' 1 "$item_prompt$nl" "$program: input ended before the item name$nl"
+  expect "$program" $'Putter\n' 1 "$bad" "$program: no price was entered$hint$nl"
+  expect "$program" '' 1 "$item_prompt$nl" "$program: input ended before the item name$nl"
 done
 
 if ((failures > 0)); then

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -36,6 +37,31 @@ const std::string kZerosBeforeATinyNumber = zeros(500) + "1e-400";
 const std::string kZerosInTheExponent = "1" + zeros(500) + "e-" + zeros(20) + "100";
 const std::string kFourDigitExponent = "1" + zeros(1320) + "e-1000";
 
+// The decimal digits of factor × 5^power, exact.
+std::string timesFiveToThe(int factor, int power) {
+  std::string digits = std::to_string(factor);  // most significant first
+  for (int i = 0; i < power; ++i) {
+    int carry = 0;
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+      const int product = (*digit - '0') * 5 + carry;
+      *digit = static_cast<char>('0' + product % 10);
+      carry = product / 10;
+    }
+    if (carry > 0) {
+      digits.insert(digits.begin(), static_cast<char>('0' + carry));
+    }
+  }
+  return digits;
+}
+
+// 3 × 2^-1075 = 3 × 5^1075 × 10^-1075, halfway between the two smallest
+// doubles, written with every one of its hundreds of digits: its last
+// digit decides, as a tie to the even one or below it.
+const std::string kMidpointDigits = timesFiveToThe(3, 1075);
+const std::string kSubnormalMidpoint = kMidpointDigits + "e-1075";
+const std::string kJustBelowTheMidpoint =
+    kMidpointDigits.substr(0, kMidpointDigits.size() - 1) + "4e-1075";
+
 const Number kNumbers[] = {
     {"Whole", "5", 1, true, 5},
     {"Cents", "12.99", 5, true, 12.99},
@@ -61,6 +87,9 @@ const Number kNumbers[] = {
     {"Smallest", "4.9e-324", 8, true, kSmallest},
     {"BelowHalfTheSmallest", "2.4703282292062327e-324", 23, true, 0},
     {"AboveHalfTheSmallest", "2.4703282292062328e-324", 23, true, kSmallest},
+    {"LongMidpointToEven", kSubnormalMidpoint, kSubnormalMidpoint.size(), true, 2 * kSmallest},
+    {"JustBelowALongMidpoint", kJustBelowTheMidpoint, kJustBelowTheMidpoint.size(), true,
+     kSmallest},
     {"Underflow", "1e-400", 6, true, 0},
     {"NegativeUnderflow", "-1e-400", 7, true, -0.0},
     {"UnderflowWrittenLarge", "0.000001e-400", 13, true, 0},
@@ -105,6 +134,12 @@ const Number kNumbers[] = {
 
 class Numbers : public testing::TestWithParam<Number> {};
 
+TEST(LongMidpoint, HasItsProperty) {
+  // Hundreds of digits, its last a 5: nothing short of all of them rounds it.
+  EXPECT_GT(kMidpointDigits.size(), 700U);
+  EXPECT_EQ(kMidpointDigits.back(), '5');
+}
+
 TEST_P(Numbers, ReadAsTheNearestDouble) {
   const Number& c = GetParam();
   const purchase::NumberReading reading = purchase::readNumber(c.text);
@@ -129,6 +164,51 @@ TEST(ReadNumber, StopsAtTheEndOfItsView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Numbers, testing::ValuesIn(kNumbers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The power of a number's leading digit, from the counts of its digits and
+// its exponent, as a text of thousands of millions of digits would give
+// them: no count is capped short of the answer.
+struct Power {
+  const char* name;
+  std::int64_t written;  // the leading digit's place as written
+  std::string exponent;
+  bool negativeExponent;
+  std::int64_t power;
+};
+
+void PrintTo(const Power& c, std::ostream* os) { *os << c.name; }
+
+constexpr std::int64_t kReach = purchase::kPowerReach;
+
+const Power kPowers[] = {
+    {"TheOnes", 0, "", false, 0},
+    {"Tenths", -1, "", false, -1},
+    {"Thousands", 3, "", false, 3},
+    {"ExponentMovesIt", 2, "5", true, -3},
+    {"LeadingZerosInTheExponent", 1, std::string(40, '0') + "7", false, 8},
+    // "0." and 1.2e9 zeros before "1e2200000000": 10^999999999.
+    {"FractionDigitsOutnumbered", -1'200'000'001, "2200000000", false, kReach},
+    // "1" and 1.2e9 zeros before "e-99999999999": below any double.
+    {"IntegerDigitsOutnumbered", 1'200'000'000, "99999999999", true, -kReach},
+    // As many digits as the exponent takes back: 1, and 0.1.
+    {"DigitsAndExponentCancel", 1'200'000'000, "1200000000", true, 0},
+    {"FractionAndExponentCancel", -1'200'000'001, "1200000000", false, -1},
+    {"JustWithinReach", -1'200'000'000, std::to_string(1'200'000'000 + kReach), false, kReach},
+    {"JustPastReach", -1'200'000'000, std::to_string(1'200'000'001 + kReach), false, kReach},
+    {"ExponentOfManyDigits", 5, std::string(30, '9'), false, kReach},
+    {"NegativeExponentOfManyDigits", -5, std::string(30, '9'), true, -kReach},
+    {"ReachEitherWay", 0, std::to_string(kReach + 1), true, -kReach},
+};
+
+class Powers : public testing::TestWithParam<Power> {};
+
+TEST_P(Powers, CountEveryDigit) {
+  const Power& c = GetParam();
+  EXPECT_EQ(purchase::leadingPower(c.written, c.exponent, c.negativeExponent), c.power);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Powers, testing::ValuesIn(kPowers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -535,6 +535,22 @@ TEST_P(Memory, RunningOutOfMemoryIsAnError) {
   }
 }
 
+// Waiting for the price takes no more memory however many empty lines come
+// first: more of them than the program may have memory for.
+TEST_P(Memory, WhiteSpaceBeforeThePriceIsNotKept) {
+#ifdef UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
+#endif
+  const Program& program = GetParam();
+  constexpr rlim_t kLimit = 16 << 20;
+  const std::string blank(24 << 20, '\n');
+  const Finished finished =
+      runProcess(program.path, {}, "Putter\n" + blank + " \t5\n", nullptr, RLIMIT_AS, kLimit);
+  EXPECT_EQ(finished.out, putterAt5(program));
+  EXPECT_EQ(finished.err, "");
+  EXPECT_EQ(finished.status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, Programs, testing::ValuesIn(kPrograms), programName);
 INSTANTIATE_TEST_SUITE_P(Each, Memory, testing::ValuesIn(kPrograms), programName);
 

@@ -36,6 +36,7 @@ if [[ ! -x $dir/usr/bin/apt-get ]]; then
       --customize-hook="chroot \$1 dpkg -i /tmp/$(basename "$deb")")
   done
   # The first mirror of Debian's own archive, not of its security updates.
+  # shellcheck disable=SC2016 # apt's own format, not the shell's
   mirror=$(apt-get indextargets --format '$(LABEL) $(REPO_URI)' 'Created-By: Packages' |
     awk '$1 == "Debian" { print $2; exit }')
   [[ -n $mirror ]] || { echo "$0: this machine's apt sources name no Debian mirror" >&2; exit 1; }

@@ -10,16 +10,19 @@
 namespace purchase {
 
 // What sets one program apart from another: the banner it greets with and
-// whether it throws away the character that follows the price.
+// whether it throws away the line feed that ends the price's line.
 struct Settings {
   std::string_view banner;
   bool discardAfterPrice;
 };
 
-// Runs one purchase on the given C streams and returns the exit status: 0
-// for a completed purchase, or 1 after one line on `err` that starts with
-// `programName` and a colon. `in` is read one character at a time, so that
-// nothing past what the dialogue reads is taken from it.
+// Runs one purchase on the given C streams, closes `out`, and returns the
+// exit status: 0 for a completed purchase, or 1 after one line on `err`
+// that starts with `programName` and a colon. Where memory runs out, it
+// writes that line and ends the process with status 1 instead of
+// returning. `in` is read one character at a time, so that the dialogue
+// itself takes nothing past what it reads; the C library may still have
+// read ahead into its buffer, as it does on a pipe.
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
                std::FILE* out, std::FILE* err);
 
