@@ -389,7 +389,7 @@ const BadPrice kBadPrices[] = {
     {"ControlsAndQuotesEscaped", "Putter\n5\x1b[2J\"\\\n",
      "price \"5\\x1b[2J\\\"\\\\\" has \"\\x1b[2J\\\"\\\\\" after the number" HINT},
     {"LongTextCutShort", "Putter\n1234567890123456789012345678901234567890x\n",
-     "price \"1234567890123456789012345678901234567890...\" has \"x\" after the number" HINT},
+     "price \"1234567890123456789012345678901234567890\"... has \"x\" after the number" HINT},
 };
 
 class BadPrices : public testing::TestWithParam<std::tuple<BadPrice, purchase::Settings>> {};

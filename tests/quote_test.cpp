@@ -45,22 +45,42 @@ const Quote kQuotes[] = {
      "5\xe2\x80\xae"
      "99",
      "\"5\\u{202e}99\""},
+    // Quotation marks of every kind could pass for the quotes around the text.
+    {"CurlyQuote", "5\xe2\x80\x9d", "\"5\\u{201d}\""},
+    {"GuillemetsAndALowQuote",
+     "\xc2\xab"
+     "5"
+     "\xc2\xbb\xe2\x80\x9e",
+     "\"\\u{00ab}5\\u{00bb}\\u{201e}\""},
+    // A combining mark joins the character before it: one of the user's, as
+    // typed, and not the opening quote or an escape.
+    {"CombiningMarkFirst",
+     "\xcc\x81"
+     "5",
+     "\"\\u{0301}5\""},
+    {"CombiningMarksAfterALetter", "e\xcc\x81\xcc\xa3", "\"e\xcc\x81\xcc\xa3\""},
+    {"CombiningMarkAfterAnEscapedByte", "\x01\xcc\x81", "\"\\x01\\u{0301}\""},
+    {"CombiningMarkAfterAQuote", "\"\xcc\x81", "\"\\\"\\u{0301}\""},
+    {"CombiningMarkAfterAnEscapedCharacter", "\xc2\xa0\xcc\x81", "\"\\u{00a0}\\u{0301}\""},
+    {"CombiningMarkAfterALetterWithAMark", "\xc3\xa9\xcc\x81", "\"\xc3\xa9\xcc\x81\""},
     // Forty bytes are shown, and a cut is marked.
     {"FortyBytes", k40, "\"" + k40 + "\""},
-    {"FortyOneBytes", k40 + "y", "\"" + k40 + "...\""},
+    {"FortyOneBytes", k40 + "y", "\"" + k40 + "\"..."},
+    // Dots typed by the user stand inside the quotes, unlike the mark.
+    {"TypedDots", "abc...", "\"abc...\""},
     {"CutAfterAControl", std::string(39, 'x') + "\x01" + "y",
-     "\"" + std::string(39, 'x') + "\\x01...\""},
+     "\"" + std::string(39, 'x') + "\\x01\"..."},
     // The cut falls between characters.
     {"CharacterEndsAtTheCut", std::string(38, 'x') + "\xc3\xa9",
      "\"" + std::string(38, 'x') + "\xc3\xa9\""},
     {"CharacterAcrossTheCut", std::string(39, 'x') + "\xc3\xa9",
-     "\"" + std::string(39, 'x') + "...\""},
+     "\"" + std::string(39, 'x') + "\"..."},
     {"EmojiAcrossTheCut", std::string(37, 'x') + "\xf0\x9f\x8f\x8c",
-     "\"" + std::string(37, 'x') + "...\""},
+     "\"" + std::string(37, 'x') + "\"..."},
     {"EscapedCharacterAcrossTheCut", std::string(38, 'x') + "\xe2\x80\x8b",
-     "\"" + std::string(38, 'x') + "...\""},
+     "\"" + std::string(38, 'x') + "\"..."},
     {"StrayBytesAtTheCut", std::string(39, 'x') + "\xff\xff",
-     "\"" + std::string(39, 'x') + "\\xff...\""},
+     "\"" + std::string(39, 'x') + "\\xff\"..."},
 };
 
 class Quotes : public testing::TestWithParam<Quote> {};
@@ -128,6 +148,12 @@ struct CodePoint {
 // As a number: C++20 deletes the streaming of a char32_t.
 void PrintTo(const CodePoint& c, std::ostream* os) {
   *os << "U+" << std::hex << static_cast<std::uint32_t>(c.value);
+}
+
+std::string codePointName(const testing::TestParamInfo<CodePoint>& info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(info.param.value));
+  return name;
 }
 
 std::string utf8(char32_t c) {
@@ -243,6 +269,35 @@ const CodePoint kCodePoints[] = {
     {0xffa1, nullptr},
     {0xe0100, "\\u{e0100}"},
     {0xe01ef, "\\u{e01ef}"},
+    // Quotation marks (Quotation_Mark), which could pass for the quotes.
+    {0xab, "\\u{00ab}"},
+    {0xaa, nullptr},
+    {0xbb, "\\u{00bb}"},
+    {0xbc, nullptr},
+    {0x2018, "\\u{2018}"},
+    {0x201f, "\\u{201f}"},
+    {0x2017, nullptr},
+    {0x2020, nullptr},
+    {0x2039, "\\u{2039}"},
+    {0x203a, "\\u{203a}"},
+    {0x2038, nullptr},
+    {0x2e42, "\\u{2e42}"},
+    {0x2e41, nullptr},
+    {0x300c, "\\u{300c}"},
+    {0x300f, "\\u{300f}"},
+    {0x300b, nullptr},
+    {0x301d, "\\u{301d}"},
+    {0x301f, "\\u{301f}"},
+    {0x301c, nullptr},
+    {0xfe41, "\\u{fe41}"},
+    {0xfe44, "\\u{fe44}"},
+    {0xfe45, nullptr},
+    {0xff02, "\\u{ff02}"},
+    {0xff07, "\\u{ff07}"},
+    {0xff03, nullptr},
+    {0xff62, "\\u{ff62}"},
+    {0xff63, "\\u{ff63}"},
+    {0xff64, nullptr},
     // The blank Braille pattern, which prints as a space.
     {0x2800, "\\u{2800}"},
     {0x27ff, nullptr},
@@ -305,11 +360,33 @@ const CodePoint kCodePoints[] = {
 
 class CodePoints : public testing::TestWithParam<CodePoint> {};
 
+// After a letter, where a combining mark is the user's to show.
 TEST_P(CodePoints, AreEscapedOrShownAsThey) {
   const CodePoint& c = GetParam();
   const std::string shown = c.escape != nullptr ? c.escape : utf8(c.value);
-  EXPECT_EQ(purchase::quoted(utf8(c.value)), "\"" + shown + "\"");
+  EXPECT_EQ(purchase::quoted("x" + utf8(c.value)), "\"x" + shown + "\"");
 }
+
+// The combining marks (Mn, Mc, Me), which join the opening quote where
+// they come first, at both ends of some of their ranges; their neighbours,
+// which are not marks, come first as they are.
+const CodePoint kMarks[] = {
+    {0x300, "\\u{0300}"},  {0x36f, "\\u{036f}"},    {0x370, nullptr},      {0x2ff, nullptr},
+    {0x483, "\\u{0483}"},  {0x489, "\\u{0489}"},    {0x903, "\\u{0903}"},  {0x20d0, "\\u{20d0}"},
+    {0x20f0, "\\u{20f0}"}, {0x20f1, nullptr},       {0xfe20, "\\u{fe20}"}, {0xfe2f, "\\u{fe2f}"},
+    {0xfe30, nullptr},     {0x1d165, "\\u{1d165}"}, {0x1d16a, nullptr},
+};
+
+class Marks : public testing::TestWithParam<CodePoint> {};
+
+TEST_P(Marks, FirstAreEscapedAndAfterALetterShown) {
+  const CodePoint& c = GetParam();
+  const std::string shown = c.escape != nullptr ? c.escape : utf8(c.value);
+  EXPECT_EQ(purchase::quoted(utf8(c.value)), "\"" + shown + "\"");
+  EXPECT_EQ(purchase::quoted("x" + utf8(c.value)), "\"x" + utf8(c.value) + "\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Unicode, Marks, testing::ValuesIn(kMarks), codePointName);
 
 // So that losing a line of the escape table fails a row above.
 TEST(CodePointTable, HasAnEscapedRowInEachRangeOfTheEscapeTable) {
@@ -323,10 +400,6 @@ TEST(CodePointTable, HasAnEscapedRowInEachRangeOfTheEscapeTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Unicode, CodePoints, testing::ValuesIn(kCodePoints), [](const auto& info) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(info.param.value));
-  return std::string(name);
-});
+INSTANTIATE_TEST_SUITE_P(Unicode, CodePoints, testing::ValuesIn(kCodePoints), codePointName);
 
 }  // namespace

@@ -68,9 +68,6 @@ rm -rf "$dir/src"
 mkdir -p "$dir/src" "$dir/proc" "$dir/dev/pts"
 (cd "$source" && git ls-files -z | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
   tar -C "$dir/src" -xf -
-if [[ -z ${SOURCE_DATE_EPOCH-} ]]; then
-  SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
-fi
 # Processes and pseudo-terminals for the tests; mmdebstrap made the rest of
 # /dev. Nothing else of this machine's is mounted, so that removing the
 # folder removes nothing else.

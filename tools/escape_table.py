@@ -1,25 +1,32 @@
 #!/usr/bin/env python3
 """Writes purchase/escape_table.h: the code points that a quoted text shows
-as \\u{XXXX}, as merged ranges, from Unicode's own data files.
+as \\u{XXXX}, and the combining marks, as merged ranges, from Unicode's own
+data files.
 
     tools/escape_table.py [UNICODE_DIR [OUTPUT]]
 
-UNICODE_DIR holds UnicodeData.txt and DerivedCoreProperties.txt (Debian's
-unicode-data package puts them in /usr/share/unicode, the default); the
-table goes to OUTPUT, or to standard output.
+UNICODE_DIR holds UnicodeData.txt, DerivedCoreProperties.txt and
+PropList.txt (Debian's unicode-data package puts them in
+/usr/share/unicode, the default); the table goes to OUTPUT, or to standard
+output.
 
 A code point is escaped where it can hide or pass for other text: controls
 (Cc), format characters (Cf), line and paragraph separators (Zl, Zp),
 spaces other than U+0020 (Zs), private use (Co), every default ignorable
-code point (assigned or not), the noncharacters, and U+2800, the blank
-Braille pattern, which prints as a space. Other unassigned code points
-pass: a terminal shows them as a visible box. The table begins at U+0080:
-below it the quoting escapes each byte by itself.
+code point (assigned or not), the noncharacters, U+2800, the blank Braille
+pattern, which prints as a space, and the quotation marks
+(Quotation_Mark), which could pass for the quotes around the text. Other
+unassigned code points pass: a terminal shows them as a visible box. The
+tables begin at U+0080: below it the quoting escapes each byte by itself.
+
+The combining marks (Mn, Mc, Me) join the character before them, so the
+quoting escapes one wherever that character is not the user's own.
 """
 import re
 import sys
 
 ESCAPED_CATEGORIES = {"Cc", "Cf", "Zl", "Zp", "Zs", "Co"}
+COMBINING_CATEGORIES = {"Mn", "Mc", "Me"}
 FIRST = 0x80
 LAST = 0x10FFFF
 
@@ -43,21 +50,21 @@ def categories(path):
     return category
 
 
-def default_ignorable(path):
-    """The code points with Default_Ignorable_Code_Point, and the data's version."""
+def with_property(path, wanted):
+    """The code points with the property `wanted`, and the data's version."""
     points = set()
     version = None
     with open(path, encoding="utf-8") as data:
         for line in data:
             if version is None:
-                match = re.match(r"# DerivedCoreProperties-(\d+\.\d+\.\d+)\.txt", line)
+                match = re.match(r"# [A-Za-z]+-(\d+\.\d+\.\d+)\.txt", line)
                 if match:
                     version = match.group(1)
             body = line.split("#")[0].strip()
             if not body:
                 continue
             codes, prop = [part.strip() for part in body.split(";")[:2]]
-            if prop != "Default_Ignorable_Code_Point":
+            if prop != wanted:
                 continue
             low, _, high = codes.partition("..")
             points.update(range(int(low, 16), int(high or low, 16) + 1))
@@ -66,11 +73,11 @@ def default_ignorable(path):
     return points, version
 
 
-def ranges(escaped):
-    """The escaped code points as (first, last) ranges, merged."""
+def ranges(chosen):
+    """The code points chosen as (first, last) ranges, merged."""
     merged = []
     for point in range(FIRST, LAST + 1):
-        if not escaped(point):
+        if not chosen(point):
             continue
         if merged and merged[-1][1] == point - 1:
             merged[-1][1] = point
@@ -82,7 +89,12 @@ def ranges(escaped):
 def main():
     directory = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
     category = categories(directory + "/UnicodeData.txt")
-    ignorable, version = default_ignorable(directory + "/DerivedCoreProperties.txt")
+    ignorable, version = with_property(directory + "/DerivedCoreProperties.txt",
+                                       "Default_Ignorable_Code_Point")
+    quotation, listed = with_property(directory + "/PropList.txt", "Quotation_Mark")
+    if listed != version:
+        sys.exit("escape_table.py: PropList.txt is of Unicode %s, DerivedCoreProperties.txt of %s"
+                 % (listed, version))
 
     def noncharacter(point):
         return 0xFDD0 <= point <= 0xFDEF or point & 0xFFFE == 0xFFFE
@@ -92,12 +104,15 @@ def main():
         if general == "Zs" and point == 0x20:
             return False
         return (general in ESCAPED_CATEGORIES or point in ignorable or noncharacter(point)
-                or point == 0x2800)
+                or point == 0x2800 or point in quotation)
+
+    def combining(point):
+        return category[point] in COMBINING_CATEGORIES
 
     lines = [
-        "// The code points that a quoted text shows as \\u{XXXX}, which",
-        "// tools/escape_table.py chooses and makes this table of from the Unicode",
-        "// Character Database " + version + ": do not edit.",
+        "// The code points that a quoted text shows as \\u{XXXX}, and the combining",
+        "// marks, which tools/escape_table.py chooses and makes these tables of from",
+        "// the Unicode Character Database " + version + ": do not edit.",
         "#ifndef PURCHASE_ESCAPE_TABLE_H",
         "#define PURCHASE_ESCAPE_TABLE_H",
         "",
@@ -113,6 +128,8 @@ def main():
         "constexpr CodePointRange kEscapedRanges[] = {",
     ]
     lines += ["    {0x%04x, 0x%04x}," % (first, last) for first, last in ranges(escaped)]
+    lines += ["};", "constexpr CodePointRange kCombiningRanges[] = {"]
+    lines += ["    {0x%04x, 0x%04x}," % (first, last) for first, last in ranges(combining)]
     lines += ["};", "// clang-format on", "", "}  // namespace purchase", "", "#endif  // PURCHASE_ESCAPE_TABLE_H", ""]
     text = "\n".join(lines)
     if len(sys.argv) > 2:

@@ -13,6 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # One run makes the prefix and starts the server and wine's own helpers
 # before anything waits on them.
-"$here/wine_run.sh" "$build/wine" cmd /c echo ready >/dev/null
+# It reads nothing of the caller's standard input, which is the command's.
+"$here/wine_run.sh" "$build/wine" cmd /c echo ready </dev/null >/dev/null
 trap 'WINEPREFIX=$build/wine wineserver -k || true' EXIT
 "$@"
