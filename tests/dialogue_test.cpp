@@ -280,6 +280,8 @@ const Purchase kPurchases[] = {
     {"Tenth", "Tees\n0.1\n", "Tees", "0.10", "0.01", "0.11"},
     // Exactly halfway between two hundredths: to the even one.
     {"HalfwayToTheEvenCent", "Tee\n0.125\n", "Tee", "0.12", "0.01", "0.14"},
+    // Rounded from the double, a little below the digits typed.
+    {"HeldBelowItsDigits", "Tee\n1.005\n", "Tee", "1.00", "0.08", "1.09"},
     // Each amount is rounded on its own, so they need not add up.
     {"RoundedOnTheirOwn", "Tees\n.066\n", "Tees", "0.07", "0.01", "0.07", Premise::roundedApart},
     {"Exponent", "Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
