@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# Builds and tests the project as packagers elsewhere do: each case takes
+# an export of the tracked files, outside any repository, configures it
+# with that distribution's one command and flags, and runs the README's
+# build and test command after it, which must pass (what the machine
+# cannot run skipped, with its reason). Each case also checks that the
+# machine has what makes it a case: no terminal, a Turkish locale, a
+# read-only tree, no git. The cases that hide something from the build do
+# so in namespaces of their own, so that a fault there reaches nothing
+# outside; they need root.
+#
+#   tools/packager_builds.sh WORK CASE...
+#   tools/packager_builds.sh --list
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A about=(
+  [no-terminal]="as root where no pseudo-terminal can be opened: the terminal tests skip"
+  [turkish]="in the Turkish locale, where [a-z] leaves out the letter i"
+  [gentoo]="Gentoo's build type of its own and absolute manual-page directory"
+  [nix]="Nix's absolute directories, a read-only tree and SOURCE_DATE_EPOCH of 1980"
+  [freebsd]="FreeBSD's relative manual-page directory, with clang and libc++"
+  [arch]="Arch's flags with -flto=auto and a compiler that protects the stack by default"
+  [fedora]="Fedora's %cmake flags and BUILD_SHARED_LIBS=ON"
+  [no-git]="without git"
+)
+cases=(no-terminal turkish gentoo nix freebsd arch fedora no-git)
+if [[ ${1-} == --list ]]; then
+  for name in "${cases[@]}"; do
+    printf '%-12s %s\n' "$name" "${about[$name]}"
+  done
+  exit 0
+fi
+(($# >= 2)) || { echo "usage: $0 WORK CASE... | --list" >&2; exit 2; }
+work=$1
+shift
+
+# The README's command that builds and runs every test, after a configure.
+build_and_test() {
+  cmake --build "$1" --parallel && (cd "$1" && ctest --output-on-failure --no-tests=error)
+}
+
+# An export of the tracked files at DIR, as a source tarball unpacks.
+export_tree() {
+  mkdir -p "$1"
+  git ls-files -z | tar --null -T - -cf - | tar -C "$1" -xf -
+}
+
+# The same, and configure's output in DIR/configure.log: fails where it
+# lacks LINE.
+configure() {
+  local dir=$1 line=$2
+  shift 2
+  cmake -S "$dir/src" -B "$dir/build" "$@" | tee "$dir/configure.log"
+  [[ -z $line ]] || grep -qF -- "$line" "$dir/configure.log" ||
+    { echo "configure did not say: $line"; return 1; }
+}
+
+case_no-terminal() {
+  local dir=$1
+  configure "$dir" "" >/dev/null
+  cmake --build "$dir/build" --parallel >/dev/null
+  # Built where terminals open, tested where none does: the terminal tests
+  # skip at run time; configured there, they are left out.
+  # shellcheck disable=SC2016 # expanded by the shell in the namespaces
+  unshare --pid --fork --mount bash -euo pipefail -c '
+    dir=$1
+    mount -t tmpfs none /dev/pts
+    mount --bind /dev/null /dev/ptmx
+    if python3 -c "import pty; pty.openpty()" 2>/dev/null; then
+      echo "a pseudo-terminal could still be opened"
+      exit 1
+    fi
+    (cd "$dir/build" && ctest --output-on-failure --no-tests=error -L terminal) | tee "$dir/skipped"
+    grep -q "tests passed, 0 tests failed" "$dir/skipped"
+    grep -q "Skipped" "$dir/skipped" || { echo "no terminal test was skipped"; exit 1; }
+    rm -rf "$dir/build"
+    cmake -S "$dir/src" -B "$dir/build" | tee "$dir/configure.log"
+    grep -q "Terminal tests left out: no pseudo-terminal can be opened here" "$dir/configure.log"
+    cmake --build "$dir/build" --parallel && (cd "$dir/build" && ctest --output-on-failure --no-tests=error)
+  ' bash "$dir"
+}
+
+case_turkish() {
+  local dir=$1
+  mkdir -p "$dir/locale"
+  localedef -i tr_TR -f UTF-8 "$dir/locale/tr_TR.UTF-8"
+  export LOCPATH=$dir/locale LC_ALL=tr_TR.UTF-8
+  [[ $(sed -n '/^[a-z]$/p' <<<i) == "" ]] || { echo "in tr_TR.UTF-8, [a-z] takes the letter i"; return 1; }
+  configure "$dir" ""
+  build_and_test "$dir/build"
+}
+
+case_gentoo() {
+  local dir=$1
+  CXXFLAGS="-O2 -pipe" LDFLAGS="-Wl,-O1 -Wl,--as-needed" configure "$dir" "" \
+    -DCMAKE_BUILD_TYPE=Gentoo -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_MANDIR=/usr/share/man \
+    -DCMAKE_INSTALL_INFODIR=/usr/share/info -DCMAKE_INSTALL_DOCDIR=/usr/share/doc/golf-purchase \
+    -DCMAKE_INSTALL_LIBDIR=lib64 -DBUILD_SHARED_LIBS=ON
+  build_and_test "$dir/build"
+}
+
+case_nix() {
+  local dir=$1 out=/nix/store/00000000000000000000000000000000-golf-purchase
+  [[ ! -e /nix ]] || { echo "/nix is there already: nothing could tell what the tests wrote"; return 1; }
+  export_tree "$dir/src"
+  # shellcheck disable=SC2016 # expanded by the shell in the namespace
+  unshare --mount bash -euo pipefail -c '
+    dir=$1 out=$2
+    mount --bind "$dir/src" "$dir/src"
+    mount -o remount,bind,ro "$dir/src"
+    if touch "$dir/src/written" 2>/dev/null; then
+      echo "the source tree can be written"
+      exit 1
+    fi
+    export SOURCE_DATE_EPOCH=315532800
+    cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_BUILD_RPATH=ON \
+      -DCMAKE_INSTALL_PREFIX="$out" -DCMAKE_INSTALL_BINDIR="$out/bin" \
+      -DCMAKE_INSTALL_MANDIR="$out-man/share/man" -DCMAKE_INSTALL_DOCDIR="$out/share/doc" \
+      -DCMAKE_INSTALL_LIBDIR="$out/lib" -DCMAKE_INSTALL_INCLUDEDIR="$out-dev/include" \
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON
+    cmake --build "$dir/build" --parallel && (cd "$dir/build" && ctest --output-on-failure --no-tests=error)
+    page=$(head -n 1 "$dir/build/man/kestrum.1")
+    [[ $page == ".TH kestrum 1 1980-01-01 "* ]] || { echo "dated otherwise than 1980-01-01: $page"; exit 1; }
+  ' bash "$dir" "$out"
+  [[ ! -e /nix ]] || { echo "the tests wrote into /nix"; return 1; }
+}
+
+case_freebsd() {
+  local dir=$1
+  CC=clang CXX=clang++ CXXFLAGS="-O2 -pipe -fstack-protector-strong -fno-strict-aliasing -stdlib=libc++" \
+    LDFLAGS="-fstack-protector-strong -stdlib=libc++" configure "$dir" \
+    "the GoogleTest found cannot be linked with this compiler and standard library" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr/local -DCMAKE_INSTALL_MANDIR=man \
+    -DCMAKE_INSTALL_DOCDIR=share/doc/golf-purchase -DCMAKE_VERBOSE_MAKEFILE=ON
+  build_and_test "$dir/build"
+}
+
+case_arch() {
+  local dir=$1 specs=$1/protect.specs
+  mkdir -p "$dir"
+  # A compiler that protects the stack by default, as Arch's GCC does.
+  printf '*cc1_options:\n+ -fstack-protector-strong\n' >"$specs"
+  echo 'void f(char*); void g() { char b[64]; f(b); }' |
+    g++ -specs="$specs" -O2 -x c++ -S -o - - | grep -q __stack_chk_fail ||
+    { echo "the specs file does not protect the stack"; return 1; }
+  local flags="-march=x86-64 -mtune=generic -O2 -pipe -fno-plt -fexceptions -Wp,-D_FORTIFY_SOURCE=3"
+  flags+=" -Wformat -Werror=format-security -fstack-clash-protection -fcf-protection"
+  flags+=" -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer -Wp,-D_GLIBCXX_ASSERTIONS -g"
+  flags+=" -ffile-prefix-map=$dir/src=/usr/src/debug/golf-purchase -flto=auto -specs=$specs"
+  local link="-Wl,-O1 -Wl,--sort-common -Wl,--as-needed -Wl,-z,relro -Wl,-z,now"
+  link+=" -Wl,-z,pack-relative-relocs -flto=auto -specs=$specs"
+  CXXFLAGS=$flags LDFLAGS=$link configure "$dir" "" \
+    -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -Wno-dev
+  build_and_test "$dir/build"
+  readelf -sW "$dir/build/purchase/libpurchase.a" | grep -q __gnu_lto_slim ||
+    { echo "the library's objects are not slim LTO objects"; return 1; }
+}
+
+case_fedora() {
+  local dir=$1
+  local flags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall"
+  flags+=" -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS"
+  flags+=" -fstack-protector-strong -m64 -march=x86-64 -mtune=generic -fasynchronous-unwind-tables"
+  flags+=" -fstack-clash-protection -fcf-protection -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer"
+  local link="-Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -Wl,--build-id=sha1"
+  CFLAGS=$flags CXXFLAGS=$flags LDFLAGS=$link configure "$dir" "" \
+    -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+    -DCMAKE_VERBOSE_MAKEFILE=ON -DCMAKE_INSTALL_DO_STRIP=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DINCLUDE_INSTALL_DIR=/usr/include -DLIB_INSTALL_DIR=/usr/lib64 -DSYSCONF_INSTALL_DIR=/etc \
+    -DSHARE_INSTALL_PREFIX=/usr/share -DLIB_SUFFIX=64 -DBUILD_SHARED_LIBS=ON
+  build_and_test "$dir/build"
+}
+
+case_no-git() {
+  local dir=$1 git
+  git=$(command -v git)
+  export_tree "$dir/src"
+  # shellcheck disable=SC2016 # expanded by the shell in the namespace
+  unshare --mount bash -euo pipefail -c '
+    dir=$1 git=$2
+    mount --bind /dev/null "$git"
+    if git --version >/dev/null 2>&1; then
+      echo "git still runs"
+      exit 1
+    fi
+    cd "$dir/src"
+    printf "Putter\n5\n" |
+      (cmake -S . -B build && cmake --build build --target kestrum && ./build/programs/kestrum/kestrum) |
+      tee "$dir/kestrum.out"
+    grep -qxF "Your total purchase is \$5.40" "$dir/kestrum.out"
+    cmake -S . -B build && cmake --build build --parallel && (cd build && ctest --output-on-failure --no-tests=error)
+  ' bash "$dir" "$git"
+}
+
+for name in "$@"; do
+  [[ -v about[$name] ]] || { echo "$0: no case '$name' (--list names them)" >&2; exit 2; }
+done
+failed=()
+for name in "$@"; do
+  dir=$work/$name
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  [[ $name == nix || $name == no-git ]] || export_tree "$dir/src"
+  echo "=== $name: ${about[$name]}"
+  # Outside a condition, where errexit stops the case at its first failure.
+  set +e
+  (
+    set -e
+    "case_$name" "$dir"
+  ) >"$dir.log" 2>&1
+  status=$?
+  set -e
+  if ((status != 0)); then
+    tail -n 80 "$dir.log"
+    echo "=== $name: FAILED (the whole log: $dir.log)"
+    failed+=("$name")
+    continue
+  fi
+  grep -E 'tests passed|left out' "$dir.log" || true
+  echo "=== $name: passed"
+done
+((${#failed[@]} == 0)) || { echo "failed: ${failed[*]}"; exit 1; }
