@@ -73,9 +73,10 @@ mkdir -p "$dir/src" "$dir/proc" "$dir/dev/pts"
 # folder removes nothing else.
 mount -t proc proc "$dir/proc" && mounts+=("$dir/proc")
 mount --bind /dev/pts "$dir/dev/pts" && mounts+=("$dir/dev/pts")
-# No setting of this machine's reaches the build, but what the build asks for.
-env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-  CMAKE_COMPILE_WARNING_AS_ERROR="${CMAKE_COMPILE_WARNING_AS_ERROR-}" \
-  CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL-}" \
-  PURCHASE_ARCH="${PURCHASE_ARCH-}" SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH-}" \
-  chroot "$dir" bash -c 'cd /src && "$@"' bash "$@"
+# No setting of this machine's reaches the build, but what the build asks
+# for, where it is set: an empty SOURCE_DATE_EPOCH is an error to dpkg.
+settings=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8)
+for name in CMAKE_COMPILE_WARNING_AS_ERROR CMAKE_BUILD_PARALLEL_LEVEL PURCHASE_ARCH SOURCE_DATE_EPOCH; do
+  [[ -z ${!name-} ]] || settings+=("$name=${!name}")
+done
+env -i "${settings[@]}" chroot "$dir" bash -c 'cd /src && "$@"' bash "$@"
