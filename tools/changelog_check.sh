@@ -13,8 +13,9 @@ field() { dpkg-parsechangelog -l "$changelog" "$@"; }
 version=$(field -S Version)
 if [[ $(field -S Distribution) == UNRELEASED ]]; then
   released=$(field --offset 1 --count 1 -S Version)
-  if [[ -n $released ]] && ! dpkg --compare-versions "$version" gt "$released"; then
-    echo "$changelog: the unreleased $version is not later than the release $released"
+  # Upstream's versions, without Debian's revisions.
+  if [[ -n $released ]] && ! dpkg --compare-versions "${version%-*}" gt "${released%-*}"; then
+    echo "$changelog: the unreleased $version is no later a version than the release $released"
     exit 1
   fi
   echo "the changes since ${released:-the start} are under the unreleased $version"
