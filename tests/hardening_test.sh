@@ -41,12 +41,13 @@ if [[ $commands == - ]]; then
   echo "no compile commands to read: their options are not checked"
 else
   compiled=0
+  # A path that CMake quotes, such as one with a tilde, ends in \".
   while IFS= read -r command; do
     ((++compiled))
     for option in "${options[@]}"; do
       [[ " $command " == *" $option "* ]] || fail "compiled without $option: $command"
     done
-  done < <(grep -E '"command": .*/(purchase|programs)/[^ "]*\.cpp"' "$commands")
+  done < <(grep -E '"command": .*/(purchase|programs)/[^ "]*\.cpp(\\")?"' "$commands")
   ((compiled > 0)) || fail "no compile command of the project's sources in $commands"
 fi
 
