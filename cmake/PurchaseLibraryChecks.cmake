@@ -10,8 +10,6 @@ include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
 include(CMakePushCheckState)
 
-option(PURCHASE_LIBRARY_CHECKS "Turn on the standard library's own checks in every build type" OFF)
-
 # Whether the standard library is libc++ and CONDITION holds of it.
 function(purchase_libcxx condition result)
   cmake_push_check_state(RESET)
