@@ -860,40 +860,38 @@ std::string typedAtOnceShows(const Program& program) {
          ": price \"abc\" is not a number" HINT_CRLF;
 }
 
-// With the answers typed at a terminal and standard output elsewhere, as in
-// `kestrum > log.txt`, the echo is not in the output, and the program ends
-// the prompt line there.
+// With the answers typed at a terminal and standard output elsewhere, the
+// echo is not in the output, and the program ends the prompt line there:
+// in a file, as in `kestrum > log.txt`, and on another terminal, which shows
+// each line feed as CR LF.
 TEST_P(Terminal, OutputElsewhereHasItsPromptLineEnded) {
   const Program& program = GetParam();
-  const int output = anonymousFile();
-  ASSERT_GE(output, 0);
-  const Conversation conversation = startOnTerminal(program, ECHO, descriptor(output));
-  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
-  // Nothing is shown on the terminal to wait for: the answers are typed at once.
-  const Transcript transcript = converse(conversation, {{"", kTypedAtOnce}});
-  EXPECT_EQ(transcript.status, 1);
-  EXPECT_EQ(transcript.screen, typedAtOnceShows(program));
-  lseek(output, 0, SEEK_SET);
-  EXPECT_EQ(readAll(output), std::string(program.banner) + "\n\n" + kPrompts + "\n");
-  close(output);
-}
-
-// Input typed at one terminal and output shown on another: the echo is on
-// the first, so the program ends the prompt line on the second.
-TEST_P(Terminal, OutputOnAnotherTerminalHasItsPromptLineEnded) {
-  const Program& program = GetParam();
-  int other = -1;
-  int otherSide = -1;
-  ASSERT_EQ(openpty(&other, &otherSide, nullptr, nullptr, nullptr), 0);
-  const Conversation conversation = startOnTerminal(program, ECHO, descriptor(otherSide));
-  close(otherSide);
-  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
-  const Transcript transcript = converse(conversation, {{"", kTypedAtOnce}});
-  EXPECT_EQ(transcript.status, 1);
-  EXPECT_EQ(transcript.screen, typedAtOnceShows(program));
-  // The other terminal shows each line feed as CR LF too.
-  EXPECT_EQ(readAll(other), terminalOpening(program) + kPricePrompt + "\r\n");
-  close(other);
+  for (const bool onAnotherTerminal : {false, true}) {
+    int reading = -1;
+    int writing = -1;
+    if (onAnotherTerminal) {
+      ASSERT_EQ(openpty(&reading, &writing, nullptr, nullptr, nullptr), 0);
+    } else {
+      writing = reading = anonymousFile();
+      ASSERT_GE(writing, 0);
+    }
+    const Conversation conversation = startOnTerminal(program, ECHO, descriptor(writing));
+    if (onAnotherTerminal) {
+      close(writing);
+    }
+    ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
+    // Nothing is shown on the terminal to wait for: the answers are typed at once.
+    const Transcript transcript = converse(conversation, {{"", kTypedAtOnce}});
+    const char* const where = onAnotherTerminal ? "another terminal" : "a file";
+    EXPECT_EQ(transcript.status, 1) << where;
+    EXPECT_EQ(transcript.screen, typedAtOnceShows(program)) << where;
+    lseek(reading, 0, SEEK_SET);
+    EXPECT_EQ(readAll(reading), onAnotherTerminal
+                                    ? terminalOpening(program) + kPricePrompt + "\r\n"
+                                    : std::string(program.banner) + "\n\n" + kPrompts + "\n")
+        << where;
+    close(reading);
+  }
 }
 
 // A program whose output cannot be written says so at once, without

@@ -129,13 +129,7 @@ const Quote kSequences[] = {
     {"LoneContinuation", "\x80", "\"\\x80\""},
 };
 
-class Sequences : public testing::TestWithParam<Quote> {};
-
-TEST_P(Sequences, AreCharactersOrEscapedBytes) {
-  EXPECT_EQ(purchase::quoted(GetParam().text), GetParam().shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(Utf8, Sequences, testing::ValuesIn(kSequences),
+INSTANTIATE_TEST_SUITE_P(Utf8, Quotes, testing::ValuesIn(kSequences),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One character, and how a quoted text shows it: escaped as written here,
