@@ -492,17 +492,21 @@ TEST_P(Programs, LeavesTheRestOfASharedFile) {
 #define UNDER_ADDRESS_SANITIZER
 #endif
 
-// Tests of a program under a limit on its memory.
-class Memory : public testing::TestWithParam<Program> {};
-
-// A line too long for the memory that the program may have. The limit
-// leaves room for any C and C++ library to start, so the line runs out.
-TEST_P(Memory, RunningOutOfMemoryIsAnError) {
+// Tests of a program under a limit on its address space, which leaves room
+// for any C and C++ library to start.
+class Memory : public testing::TestWithParam<Program> {
+ protected:
+  static constexpr rlim_t kLimit = 16 << 20;
+  void SetUp() override {
 #ifdef UNDER_ADDRESS_SANITIZER
-  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
+    GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
 #endif
+  }
+};
+
+// A line too long for the memory that the program may have runs out.
+TEST_P(Memory, RunningOutOfMemoryIsAnError) {
   const Program& program = GetParam();
-  constexpr rlim_t kLimit = 16 << 20;
   const std::string huge(24 << 20, '7');
   for (const std::string& input : {huge + "\n5\n", "Putter\n" + huge + "\n"}) {
     int in[2];
@@ -538,11 +542,7 @@ TEST_P(Memory, RunningOutOfMemoryIsAnError) {
 // Waiting for the price takes no more memory however many empty lines come
 // first: more of them than the program may have memory for.
 TEST_P(Memory, WhiteSpaceBeforeThePriceIsNotKept) {
-#ifdef UNDER_ADDRESS_SANITIZER
-  GTEST_SKIP() << "AddressSanitizer cannot run under a limit on address space";
-#endif
   const Program& program = GetParam();
-  constexpr rlim_t kLimit = 16 << 20;
   const std::string blank(24 << 20, '\n');
   const Finished finished =
       runProcess(program.path, {}, "Putter\n" + blank + " \t5\n", nullptr, RLIMIT_AS, kLimit);
