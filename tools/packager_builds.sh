@@ -92,17 +92,25 @@ case_turkish() {
 }
 
 case_gentoo() {
-  local dir=$1
+  local dir=$1 page
+  # What the tests would write if they installed where the directories say.
+  for page in /usr/share/man/man1/{kestrum,quorfin}.1; do
+    [[ ! -e $page ]] || { echo "$page is there already: nothing could tell who wrote it"; return 1; }
+  done
   CXXFLAGS="-O2 -pipe" LDFLAGS="-Wl,-O1 -Wl,--as-needed" configure "$dir" "" \
     -DCMAKE_BUILD_TYPE=Gentoo -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_MANDIR=/usr/share/man \
     -DCMAKE_INSTALL_INFODIR=/usr/share/info -DCMAKE_INSTALL_DOCDIR=/usr/share/doc/golf-purchase \
     -DCMAKE_INSTALL_LIBDIR=lib64 -DBUILD_SHARED_LIBS=ON
   build_and_test "$dir/build"
+  for page in /usr/share/man/man1/{kestrum,quorfin}.1; do
+    [[ ! -e $page ]] || { echo "the tests wrote $page"; return 1; }
+  done
 }
 
 case_nix() {
-  local dir=$1 out=/nix/store/00000000000000000000000000000000-golf-purchase
-  [[ ! -e /nix ]] || { echo "/nix is there already: nothing could tell what the tests wrote"; return 1; }
+  # A store path of this run's own, which nothing else makes.
+  local dir=$1 out
+  out=/nix/store/$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')-golf-purchase
   export_tree "$dir/src"
   # shellcheck disable=SC2016 # expanded by the shell in the namespace
   unshare --mount bash -euo pipefail -c '
@@ -123,7 +131,10 @@ case_nix() {
     page=$(head -n 1 "$dir/build/man/kestrum.1")
     [[ $page == ".TH kestrum 1 1980-01-01 "* ]] || { echo "dated otherwise than 1980-01-01: $page"; exit 1; }
   ' bash "$dir" "$out"
-  [[ ! -e /nix ]] || { echo "the tests wrote into /nix"; return 1; }
+  local made
+  for made in "$out" "$out-man" "$out-dev"; do
+    [[ ! -e $made ]] || { echo "the tests wrote into $made"; return 1; }
+  done
 }
 
 case_freebsd() {
