@@ -148,20 +148,22 @@ case_freebsd() {
 }
 
 case_arch() {
-  local dir=$1 specs=$1/protect.specs
+  local dir=$1 compiler=$1/protecting-g++
   mkdir -p "$dir"
-  # A compiler that protects the stack by default, as Arch's GCC does.
-  printf '*cc1_options:\n+ -fstack-protector-strong\n' >"$specs"
+  # A compiler that protects the stack by default, as Arch's GCC does: the
+  # option before any given, which a later one overrides.
+  printf '#!/bin/sh\nexec g++ -fstack-protector-strong "$@"\n' >"$compiler"
+  chmod +x "$compiler"
   echo 'void f(char*); void g() { char b[64]; f(b); }' |
-    g++ -specs="$specs" -O2 -x c++ -S -o - - | grep -q __stack_chk_fail ||
-    { echo "the specs file does not protect the stack"; return 1; }
+    "$compiler" -O2 -x c++ -S -o - - | grep -q __stack_chk_fail ||
+    { echo "$compiler does not protect the stack"; return 1; }
   local flags="-march=x86-64 -mtune=generic -O2 -pipe -fno-plt -fexceptions -Wp,-D_FORTIFY_SOURCE=3"
   flags+=" -Wformat -Werror=format-security -fstack-clash-protection -fcf-protection"
   flags+=" -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer -Wp,-D_GLIBCXX_ASSERTIONS -g"
-  flags+=" -ffile-prefix-map=$dir/src=/usr/src/debug/golf-purchase -flto=auto -specs=$specs"
+  flags+=" -ffile-prefix-map=$dir/src=/usr/src/debug/golf-purchase -flto=auto"
   local link="-Wl,-O1 -Wl,--sort-common -Wl,--as-needed -Wl,-z,relro -Wl,-z,now"
-  link+=" -Wl,-z,pack-relative-relocs -flto=auto -specs=$specs"
-  CXXFLAGS=$flags LDFLAGS=$link configure "$dir" "" \
+  link+=" -Wl,-z,pack-relative-relocs -flto=auto"
+  CXX=$compiler CXXFLAGS=$flags LDFLAGS=$link configure "$dir" "" \
     -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -Wno-dev
   build_and_test "$dir/build"
   readelf -sW "$dir/build/purchase/libpurchase.a" | grep -q __gnu_lto_slim ||
