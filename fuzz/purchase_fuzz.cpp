@@ -13,6 +13,7 @@
 
 #include "dialogue.h"
 #include "programs.h"
+#include "tax_rate.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void check(const purchase::Settings& settings, const std::string& input) {
     price = std::strtod(reading.price.c_str(), nullptr);
     good = std::isfinite(price);
   }
-  const double salesTax = price * 0.08;
+  const double salesTax = price * purchase::kTaxRate;
   const double totalPurchase = price + salesTax;
   good = good && std::isfinite(totalPurchase);
 

@@ -3,6 +3,7 @@
 #include "price.h"
 #include "quote.h"
 #include "rounding.h"
+#include "tax_rate.h"
 
 #include <cerrno>
 #include <cmath>
@@ -174,7 +175,7 @@ class Dialogue {
     const std::string myTitle(settings_.banner);
     std::string whichProduct;
     double price = 0;
-    const double taxRate = 0.08;
+    const double taxRate = kTaxRate;
     double salesTax = 0;
     double totalPurchase = 0;
 

@@ -20,6 +20,7 @@
 #endif
 
 #include "dialogue.h"
+#include "tax_rate.h"
 
 namespace purchase {
 
@@ -206,20 +207,13 @@ std::string pastTheCents(const Decimal& d) {
   return point == std::string::npos || all.size() <= point + 3 ? "" : all.substr(point + 3);
 }
 
-// The sales-tax rate as the dialogue has it, to sixteen digits, from the
-// tax it prints on a price of 10^15.
+// The sales-tax rate as written, exactly.
 const Decimal& taxRate() {
   static const Decimal rate = [] {
-    std::istringstream in("Probe\n1000000000000000\n");
-    std::ostringstream out;
-    purchase::runDialogue({"", false}, in, out);
-    const std::string said = out.str();
-    const std::string before = "Your sales tax is ";
-    const auto at = said.find(before) + before.size();
-    std::optional<Decimal> tax = decimal(said.substr(at, said.find('\n', at) - at));
-    EXPECT_TRUE(tax.has_value()) << said;
-    tax->exponent -= 15;
-    return *tax;
+    const std::optional<Decimal> written = decimal(purchase::kTaxRateText);
+    EXPECT_TRUE(written.has_value()) << "the tax rate is not a plain decimal number: "
+                                     << purchase::kTaxRateText;
+    return written.value_or(Decimal{});
   }();
   return rate;
 }

@@ -1,6 +1,6 @@
 // The purchase dialogue shared by the store's console programs: it greets
 // the user, asks for one item and its price, and prints the purchase summary
-// with an 8 percent sales tax and the total.
+// with the sales tax and the total.
 #ifndef PURCHASE_PURCHASE_H
 #define PURCHASE_PURCHASE_H
 
