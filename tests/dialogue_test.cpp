@@ -211,8 +211,8 @@ std::string pastTheCents(const Decimal& d) {
 const Decimal& taxRate() {
   static const Decimal rate = [] {
     const std::optional<Decimal> written = decimal(purchase::kTaxRateText);
-    EXPECT_TRUE(written.has_value()) << "the tax rate is not a plain decimal number: "
-                                     << purchase::kTaxRateText;
+    EXPECT_TRUE(written.has_value())
+        << "the tax rate is not a plain decimal number: " << purchase::kTaxRateText;
     return written.value_or(Decimal{});
   }();
   return rate;
