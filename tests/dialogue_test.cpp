@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(BothSettings, Purchases,
 // Prices whose exact tax or total lies halfway between two cents, so that
 // the printed cent shows how it was rounded: once, to a double, as IEEE
 // arithmetic does, and not twice, as the x87 unit of 32-bit x86 would.
-// tools/half_cent_rows.py finds such prices for a tax rate.
+// tools/tax_rows finds such prices for a tax rate.
 const Purchase kHalfCentTotals[] = {
     {"UnderADollar", "Tee\n0.875\n", "Tee", "0.88", "0.07", "0.95", Premise::halfway},
     {"Fifties", "Bag\n52.875\n", "Bag", "52.88", "4.23", "57.11", Premise::halfway},

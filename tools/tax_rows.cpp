@@ -28,7 +28,7 @@
 namespace {
 
 // Wide enough for the exact tax of any price the search tries.
-__extension__ typedef __int128 Wide;
+using Wide = __int128_t;
 
 // A decimal rate: `units` over 10^`places`.
 struct Rate {
