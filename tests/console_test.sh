@@ -26,6 +26,13 @@ end_session() {
 }
 trap end_session EXIT
 failures=0
+# The transcript of a price that is not a number: its two answers, typed
+# here as keys, and its message.
+IFS=$'\x1f' read -r typed said < <(awk -F '\t' '$1 == "letters" { print $2 "\x1f" $4 }' \
+  "$(dirname "$0")/transcripts.txt")
+[[ -n $said ]] || { echo "FAIL: tests/transcripts.txt has no transcript 'letters'"; exit 1; }
+typed=$(printf '%b' "$typed")
+item=${typed%%$'\n'*} price=${typed#*$'\n'} price=${price%$'\n'}
 
 screen() { tmux -L "$socket" capture-pane -t console -p; }
 
@@ -69,17 +76,17 @@ for program in "$@"; do
     settled 'you wish to purchase:' || { await 'exit status' && ((attempt == 1)) && continue; }
     break
   done
-  tmux -L "$socket" send-keys -t console Putter Enter
+  tmux -L "$socket" send-keys -t console "$item" Enter
   settled 'Enter price of the item:'
-  tmux -L "$socket" send-keys -t console abc Enter
+  tmux -L "$socket" send-keys -t console "$price" Enter
   await 'exit status'
   expected="$banner
 
 
 
-Enter name of item you wish to purchase:  Putter
-Enter price of the item:  abc
-$name: price \"abc\" is not a number; a price is a number such as 5 or 12.99
+Enter name of item you wish to purchase:  $item
+Enter price of the item:  $price
+$(printf '%b' "${said//\{program\}/$name}")
 exit status 1"
   actual=$(screen | sed -e 's/ *$//' -e '/./,$!d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
   end_session

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder of its own, with DESTDIR, then
-# runs each of the installed programs named and renders its manual page.
+# renders the manual page of each of the installed programs named and runs
+# them on the piped test's transcripts.
 # BINDIR and MANDIR are where the configuration installs the programs and
 # the pages, as absolute paths, which the staging folder is put in front of;
 # TABLE is tests/programs.txt, which gives each program's banner. It reads
@@ -32,21 +33,6 @@ check() {
   local bin="$root$bindir/$program" page="$root$mandir/man1/$program.1"
   [[ -x $bin ]] || fail "$bin was not installed"
   [[ -f $page ]] || fail "$page was not installed"
-
-  printf '%s\n\n\n\nEnter name of item you wish to purchase:  Enter price of the item:  ' \
-    "$banner" >"$stage/expected"
-  printf '\n\nSummary of Purchase\n\nYou purchased:  Putter\nThe price of your item is 5.00\n' \
-    >>"$stage/expected"
-  printf 'Your sales tax is 0.40\n\n\n\nYour total purchase is \x245.40\n' >>"$stage/expected"
-  printf 'Putter\n5\n' | "$bin" >"$stage/out" 2>"$stage/err" || fail "$program failed"
-  cmp -s "$stage/out" "$stage/expected" || fail "$program printed $(cat -A "$stage/out")"
-  [[ ! -s $stage/err ]] || fail "$program wrote to standard error: $(cat "$stage/err")"
-
-  local status=0
-  printf 'Putter\nabc\n' | "$bin" >/dev/null 2>"$stage/err" || status=$?
-  ((status == 1)) || fail "$program exited $status on a bad price"
-  grep -q "^$program: price \"abc\" is not a number" "$stage/err" ||
-    fail "$program said: $(cat "$stage/err")"
 
   # Every width from 60 to 120 columns: a quoted message or the program's
   # output is never split by hyphenation (ordinary words may be).
@@ -88,7 +74,11 @@ done
 extra=$(cd "$root" && find . -type f | sed 's|^\.||' |
   { grep -vxF -f <(printf '%s\n' "${expected[@]}") || true; })
 [[ -z $extra ]] || fail "installed beyond the programs and their pages: $extra"
+installed=()
 for program in "$@"; do
   check "$program"
+  installed+=("$root$bindir/$program")
 done
+# The installed programs on every transcript.
+"$(dirname "$0")/piped_test.sh" "$table" "${installed[@]}" || fail "an installed program failed"
 echo "installed programs and manual pages work: $*"

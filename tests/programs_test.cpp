@@ -35,6 +35,7 @@ void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 const char* const kBuiltList = PURCHASE_BUILT_PROGRAMS;
 const char* const kTable = PURCHASE_PROGRAM_TABLE;
+const char* const kTranscripts = PURCHASE_TRANSCRIPTS;
 
 // A line of tests/programs.txt: what one program shows its user.
 struct Row {
@@ -123,15 +124,85 @@ const std::string kItemPrompt = "Enter name of item you wish to purchase:  ";
 const std::string kPricePrompt = "Enter price of the item:  ";
 const std::string kPrompts = kItemPrompt + kPricePrompt;
 
-// All that a program writes for a Putter at 5 when nothing is echoed.
-std::string putterAt5(const Program& program) {
-  return std::string(program.banner) + "\n\n" + kPrompts +
-         "\n\nSummary of Purchase\n\n"
-         "You purchased:  Putter\n"
-         "The price of your item is 5.00\n"
-         "Your sales tax is 0.40\n\n\n\n"
-         "Your total purchase is $5.40\n";
+// A run on a pipe, end to end, from tests/transcripts.txt.
+struct Piped {
+  std::string name;
+  std::string input;
+  std::string out;  // after the banner and its two line feeds
+  std::string err;  // with {program} for the program's name
+  int status;
+
+  // What `program` writes on each of its outputs.
+  std::string outOf(const Program& program) const { return program.banner + "\n\n" + out; }
+  std::string errOf(const Program& program) const {
+    std::string said = err;
+    for (std::size_t at; (at = said.find("{program}")) != std::string::npos;) {
+      said.replace(at, 9, program.name);
+    }
+    return said;
+  }
+};
+
+// The text of the table's escapes \n, \r, \t, \\ and \xHH.
+std::string unescaped(const std::string& text) {
+  std::string plain;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\\' || at + 1 == text.size()) {
+      plain += text[at];
+      continue;
+    }
+    const char next = text[++at];
+    if (next == 'x' && at + 2 < text.size()) {
+      plain += static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16));
+      at += 2;
+    } else {
+      plain += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
+    }
+  }
+  return plain;
 }
+
+std::vector<Piped> readTranscripts() {
+  std::vector<Piped> transcripts;
+  std::ifstream table(kTranscripts);
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) {
+        break;
+      }
+      start = tab + 1;
+    }
+    if (fields.size() != 5) {
+      ADD_FAILURE() << kTranscripts << ": a line without five fields: " << line;
+      continue;
+    }
+    transcripts.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]),
+                           unescaped(fields[3]), std::stoi(fields[4])});
+  }
+  return transcripts;
+}
+
+const std::vector<Piped> kPiped = readTranscripts();
+
+const Piped& transcript(const std::string& name) {
+  static const Piped none{};
+  for (const Piped& piped : kPiped) {
+    if (piped.name == name) {
+      return piped;
+    }
+  }
+  ADD_FAILURE() << kTranscripts << " has no transcript " << name;
+  return none;
+}
+
+// All that a program writes for a Putter at 5 when nothing is echoed.
+std::string putterAt5(const Program& program) { return transcript("putter").outOf(program); }
 
 struct Finished {
   std::string out;
@@ -375,28 +446,22 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
 
 class Programs : public testing::TestWithParam<Program> {};
 
-TEST_P(Programs, CompletePurchaseThroughPipes) {
+// Every transcript of the table, on pipes.
+TEST_P(Programs, ShowWhatTheTranscriptsSay) {
   const Program& program = GetParam();
-  const Finished finished = runProcess(program.path, {}, "Putter\n5\n");
-  EXPECT_EQ(finished.out, putterAt5(program));
-  EXPECT_EQ(finished.err, "");
-  EXPECT_EQ(finished.status, 0);
-}
-
-// Every byte of the item line comes back, NUL and bytes from 0x80 up among them.
-TEST_P(Programs, ReadEveryByteOfStandardInput) {
-  const Program& program = GetParam();
-  const std::string item("T\0e\xff\x80", 5);
-  const Finished finished = runProcess(program.path, {}, item + "\n5\n");
-  std::string expected = putterAt5(program);
-  expected.replace(expected.find("Putter"), 6, item);
-  EXPECT_EQ(finished.out, expected);
-  EXPECT_EQ(finished.status, 0);
+  ASSERT_FALSE(kPiped.empty()) << "no transcripts in " << kTranscripts;
+  for (const Piped& piped : kPiped) {
+    // An empty input is a pipe that ends at once.
+    const Finished finished = runProcess(program.path, {}, piped.input);
+    EXPECT_EQ(finished.out, piped.outOf(program)) << piped.name;
+    EXPECT_EQ(finished.err, piped.errOf(program)) << piped.name;
+    EXPECT_EQ(finished.status, piped.status) << piped.name;
+  }
 }
 
 TEST_P(Programs, ArgumentsChangeNothing) {
   const Program& program = GetParam();
-  for (const char* input : {"Putter\n5\n", "Putter\nabc\n"}) {
+  for (const std::string& input : {transcript("putter").input, transcript("letters").input}) {
     const Finished plain = runProcess(program.path, {}, input);
     const Finished withArguments =
         runProcess(program.path, {"--help", "-x", "two words", ""}, input);
@@ -406,38 +471,27 @@ TEST_P(Programs, ArgumentsChangeNothing) {
   }
 }
 
-struct Failure {
-  std::optional<std::string> input;  // closed when there is none
-  const char* stdinFile;
-  bool priceAsked;
-  const char* error;  // after the program's name and a colon
-};
-
-#define HINT "; a price is a number such as 5 or 12.99\n"
-#define HINT_CRLF "; a price is a number such as 5 or 12.99\r\n"
-
-const Failure kFailures[] = {
-    {"Putter\nabc\n", nullptr, true, " price \"abc\" is not a number" HINT},
-    {"Putter\n1,5\n", nullptr, true, " price \"1,5\" has \",5\" after the number" HINT},
-    {"Putter\n1.7e308\n", nullptr, true, " price \"1.7e308\" is too large to total" HINT},
-    {"Putter\n", nullptr, true, " no price was entered" HINT},
-    {"", nullptr, false, " input ended before the item name\n"},
-    // Read errors are not an end of input.
-    {std::nullopt, nullptr, false, " cannot read standard input: Bad file descriptor\n"},
-    {std::nullopt, "/", false, " cannot read standard input: Is a directory\n"},
-};
-
-TEST_P(Programs, FailureIsReportedWithoutSummary) {
+// Read errors are not an end of input.
+TEST_P(Programs, ReadErrorIsReportedWithoutSummary) {
   const Program& program = GetParam();
-  for (const Failure& failure : kFailures) {
-    const Finished finished = runProcess(program.path, {}, failure.input, failure.stdinFile);
-    const std::string prompts = failure.priceAsked ? kPrompts : kItemPrompt;
+  const struct {
+    const char* stdinFile;  // closed when there is none
+    const char* error;      // after the program's name
+  } errors[] = {
+      {nullptr, ": cannot read standard input: Bad file descriptor\n"},
+      {"/", ": cannot read standard input: Is a directory\n"},
+  };
+  for (const auto& error : errors) {
+    const Finished finished = runProcess(program.path, {}, std::nullopt, error.stdinFile);
     // The prompt line is ended before the message.
-    EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + prompts + "\n");
-    EXPECT_EQ(finished.err, program.name + std::string(":") + failure.error);
+    EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + kItemPrompt + "\n");
+    EXPECT_EQ(finished.err, program.name + error.error);
     EXPECT_EQ(finished.status, 1);
   }
 }
+
+#define HINT "; a price is a number such as 5 or 12.99\n"
+#define HINT_CRLF "; a price is a number such as 5 or 12.99\r\n"
 
 // A file of the test's own, already gone from the file system.
 int anonymousFile() {
@@ -567,23 +621,22 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 // the same.
 TEST(AllPrograms, DifferOnlyInTheBannerLine) {
   ASSERT_FALSE(kPrograms.empty());
-  for (const char* input : {"Putter\n5\n", "Golf balls by the dozen\n  12.99 \r\n", "\n-0\n",
-                            "Tees\n.066", "Putter\n$5\n", ""}) {
+  for (const Piped& piped : kPiped) {
     std::vector<Finished> runs;
     runs.reserve(kPrograms.size());
     for (const Program& program : kPrograms) {
-      runs.push_back(runProcess(program.path, {}, input));
+      runs.push_back(runProcess(program.path, {}, piped.input));
     }
     for (std::size_t i = 1; i < runs.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
         EXPECT_NE(firstLine(runs[i].out), firstLine(runs[j].out))
             << kPrograms[j].name << ", " << kPrograms[i].name;
       }
-      EXPECT_EQ(afterFirstLine(runs[i].out), afterFirstLine(runs[0].out)) << input;
+      EXPECT_EQ(afterFirstLine(runs[i].out), afterFirstLine(runs[0].out)) << piped.name;
       EXPECT_EQ(withoutName(runs[i].err, kPrograms[i].name),
                 withoutName(runs[0].err, kPrograms[0].name))
-          << input;
-      EXPECT_EQ(runs[i].status, runs[0].status) << input;
+          << piped.name;
+      EXPECT_EQ(runs[i].status, runs[0].status) << piped.name;
     }
   }
 }

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Holds the examples of the README and of each manual page to the
+# transcripts of tests/transcripts.txt, which the programs are tested
+# against: the README's run at a console and its run on a pipe, the figures
+# of its sentence on rounding, and each command of a page's EXAMPLES with
+# what it shows. TABLE is tests/programs.txt, with the banners, and the
+# transcripts are read from beside it.
+#
+#   tests/examples_test.sh TABLE README PAGE...
+set -uo pipefail
+export LC_ALL=C
+(($# >= 3)) || { echo "usage: $0 TABLE README PAGE..." >&2; exit 2; }
+table=$1 readme=$2
+shift 2
+transcripts=$(dirname "$table")/transcripts.txt
+work=$(mktemp -d "$PWD/examples-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  ((++failures))
+}
+
+declare -A banner=()
+while IFS=$'\t' read -r name _ line; do
+  [[ -z $name || $name == '#'* ]] || banner[$name]=$line
+done <"$table"
+
+# by_input INPUT: sets `out` and `err`, unescaped, to those of the
+# transcript whose input is INPUT, and `found` to its name.
+by_input() {
+  local line name input
+  found=
+  while IFS= read -r line; do
+    [[ -z $line || $line == '#'* ]] && continue
+    IFS=$'\x1f' read -r name input out err _ <<<"${line//$'\t'/$'\x1f'}"
+    # No document shows a NUL, which the shell cannot hold.
+    [[ $input == *'\x00'* ]] && continue
+    if [[ $(printf '%b.' "$input") == "$1." ]]; then
+      found=$name
+      out=$(printf '%b.' "$out") out=${out%.}
+      err=$(printf '%b.' "$err") err=${err%.}
+      return 0
+    fi
+  done <"$transcripts"
+  return 1
+}
+
+# same WHAT EXPECTED SHOWN: the two texts compared, and the difference shown.
+same() {
+  printf '%s' "$2" >"$work/expected"
+  printf '%s' "$3" >"$work/shown"
+  if ! cmp -s "$work/expected" "$work/shown"; then
+    fail "$1 is not what the transcripts say (- transcripts, + document, as cat -A shows them):"
+    diff -u --label transcripts --label document <(cat -A "$work/expected") <(cat -A "$work/shown")
+  fi
+}
+
+# The program whose banner's line is LINE, in `program`.
+program_of() {
+  local name
+  program=
+  for name in "${!banner[@]}"; do
+    [[ ${banner[$name]} == "$1" ]] && program=$name
+  done
+  [[ -n $program ]]
+}
+
+# The README's fenced block that follows the line matching PATTERN.
+block_after() {
+  awk -v pattern="$1" '
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+    $0 ~ pattern { found = 1 }' "$readme"
+}
+
+# At a console the answers are echoed, each with the Enter that ended it.
+heading=$(grep -m 1 '^At a console, typing' "$readme")
+if [[ ! $heading =~ ^At\ a\ console,\ typing\ \`([^\`]*)\`\ and\ \`([^\`]*)\`: ]]; then
+  fail "$readme has no run at a console (\"At a console, typing \`ITEM\` and \`PRICE\`:\")"
+else
+  item=${BASH_REMATCH[1]} price=${BASH_REMATCH[2]}
+  shown=$(block_after '^At a console, typing')
+  if ! program_of "${shown%%$'\n'*}"; then
+    fail "$readme's run at a console begins with no program's banner: ${shown%%$'\n'*}"
+  elif ! by_input "$item"$'\n'"$price"$'\n'; then
+    fail "tests/transcripts.txt has no transcript of $item at $price, as $readme's console shows"
+  else
+    first=${out%%":  "*}":  " rest=${out#*":  "}
+    second=${rest%%":  "*}":  " after=${rest#*":  "}
+    same "$readme's run at a console" \
+      "${banner[$program]}"$'\n\n\n\n'"$first$item"$'\n'"$second$price"$'\n'"$after" "$shown"$'\n'
+  fi
+fi
+
+# On a pipe, the command and what it shows.
+shown=$(block_after '^With input from a pipe')
+command=${shown%%$'\n'*}
+if [[ ! $command =~ ^\$\ printf\ \'([^\']*)\'\ \|\ .*/([a-z]+)$ ]]; then
+  fail "$readme's run on a pipe is no \"\$ printf '...' | PROGRAM\": $command"
+else
+  program=${BASH_REMATCH[2]}
+  input=$(printf '%b.' "${BASH_REMATCH[1]}") input=${input%.}
+  if ! by_input "$input"; then
+    fail "tests/transcripts.txt has no transcript of $(printf '%q' "$input"), as $readme runs"
+  else
+    same "$readme's run on a pipe" "${banner[$program]}"$'\n\n\n\n'"$out" "${shown#*$'\n'}"$'\n'
+  fi
+fi
+
+# The sentence on rounding: "(`PRICE` gives PRICE, TAX and $TOTAL)".
+# shellcheck disable=SC2016 # Markdown's backquotes, not the shell's
+sentence=$(tr '\n' ' ' <"$readme" | grep -o '(`[^`]*` gives [^,]*, [^ ]* and \$[^)]*)')
+if [[ ! $sentence =~ ^\(\`([^\`]*)\`\ gives\ ([^,]*),\ ([^ ]*)\ and\ \$([^\)]*)\)$ ]]; then
+  fail "$readme has no sentence such as \"(\`.066\` gives 0.07, 0.01 and \$0.07)\""
+else
+  typed=${BASH_REMATCH[1]} figures="${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+  found=
+  while IFS= read -r line; do
+    [[ -z $line || $line == '#'* ]] && continue
+    IFS=$'\x1f' read -r name input out _ <<<"${line//$'\t'/$'\x1f'}"
+    [[ $input == *'\n'"$typed"'\n' ]] || continue
+    found=$name
+    out=$(printf '%b' "$out")
+    said=$(sed -n 's/^The price of your item is //p; s/^Your sales tax is //p; s/^Your total purchase is \$//p' <<<"$out" |
+      tr '\n' ' ')
+    [[ "$said" == "$figures " ]] ||
+      fail "$readme says \`$typed\` gives $figures, where transcript $name prints $said"
+  done <"$transcripts"
+  [[ -n $found ]] || fail "tests/transcripts.txt has no transcript of a price of $typed"
+fi
+
+# Each page's EXAMPLES, their roff made plain text: "(N empty lines)" in
+# italics is that many empty lines.
+for page in "$@"; do
+  sed -n '/^\.EX$/,/^\.EE$/p' "$page" | sed -e '1d' -e '$d' \
+    -e 's/\\e/\\/g' -e 's/\\ / /g' -e 's/\\&//g' -e 's/\\-/-/g' |
+    awk '/^\\fI\([0-9]+ empty lines\)\\fP$/ { n = substr($0, 5) + 0; while (n-- > 0) print ""; next }
+         { print }' >"$work/examples"
+  [[ -s $work/examples ]] || fail "$page has no examples"
+  # One command and what it shows at a time, each command a line of "$ ".
+  csplit -s -z -f "$work/example." "$work/examples" '/^\$ /' '{*}'
+  for example in "$work"/example.*; do
+    command=$(head -n 1 "$example")
+    shown=$(tail -n +2 "$example")$'\n'
+    if [[ $command =~ ^\$\ printf\ \'([^\']*)\'\ \|\ ([a-z]+)$ ]]; then
+      program=${BASH_REMATCH[2]}
+      input=$(printf '%b.' "${BASH_REMATCH[1]}") input=${input%.}
+      if by_input "$input"; then
+        same "$page: $command" "${banner[$program]}"$'\n\n\n\n'"$out" "$shown"
+      else
+        fail "tests/transcripts.txt has no transcript of $(printf '%q' "$input"), as $page runs"
+      fi
+    elif [[ $command =~ ^\$\ ([a-z]+)\ \</dev/null\ \>/dev/null$ ]]; then
+      program=${BASH_REMATCH[1]}
+      if by_input ""; then
+        same "$page: $command" "${err//\{program\}/$program}" "$shown"
+      else
+        fail "tests/transcripts.txt has no transcript of no input, as $page runs"
+      fi
+    else
+      fail "$page has an example this test cannot hold to the transcripts: $command"
+    fi
+    rm -f "$example"
+  done
+done
+
+((failures == 0)) || exit 1
+echo "the examples of $readme and $* are what the transcripts say"
