@@ -190,7 +190,7 @@ std::vector<Piped> readTranscripts() {
 
 const std::vector<Piped> kPiped = readTranscripts();
 
-const Piped& transcript(const std::string& name) {
+const Piped& piped(const std::string& name) {
   static const Piped none{};
   for (const Piped& piped : kPiped) {
     if (piped.name == name) {
@@ -202,7 +202,7 @@ const Piped& transcript(const std::string& name) {
 }
 
 // All that a program writes for a Putter at 5 when nothing is echoed.
-std::string putterAt5(const Program& program) { return transcript("putter").outOf(program); }
+std::string putterAt5(const Program& program) { return piped("putter").outOf(program); }
 
 struct Finished {
   std::string out;
@@ -461,7 +461,7 @@ TEST_P(Programs, ShowWhatTheTranscriptsSay) {
 
 TEST_P(Programs, ArgumentsChangeNothing) {
   const Program& program = GetParam();
-  for (const std::string& input : {transcript("putter").input, transcript("letters").input}) {
+  for (const std::string& input : {piped("putter").input, piped("letters").input}) {
     const Finished plain = runProcess(program.path, {}, input);
     const Finished withArguments =
         runProcess(program.path, {"--help", "-x", "two words", ""}, input);
@@ -794,27 +794,13 @@ TEST_P(Terminal, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
   EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
   EXPECT_EQ(transcript.status, 0);
 
-  // The terminal echoes what is typed and shows each line feed as CR LF.
-  const std::vector<std::string> lines{bannerLine(program),
-                                       "",
-                                       "",
-                                       "",
-                                       "Enter name of item you wish to purchase:  Putter",
-                                       "Enter price of the item:  5",
-                                       "",
-                                       "",
-                                       "Summary of Purchase",
-                                       "",
-                                       "You purchased:  Putter",
-                                       "The price of your item is 5.00",
-                                       "Your sales tax is 0.40",
-                                       "",
-                                       "",
-                                       "",
-                                       "Your total purchase is $5.40"};
-  std::string expected;
-  for (const std::string& line : lines) {
-    expected += line + "\r\n";
+  // The terminal echoes what is typed, each answer after its prompt, and
+  // shows each line feed as CR LF.
+  std::string expected = piped("putter").outOf(program);
+  expected.insert(expected.find(kItemPrompt) + kItemPrompt.size(), "Putter\n");
+  expected.insert(expected.find(kPricePrompt) + kPricePrompt.size(), "5\n");
+  for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) {
+    expected.insert(at, "\r");
   }
   EXPECT_EQ(transcript.screen, expected);
 }
