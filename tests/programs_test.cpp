@@ -17,6 +17,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,21 +62,38 @@ std::vector<Built> readBuilt() {
 
 const std::vector<Built> kBuilt = readBuilt();
 
-std::vector<Row> readTable() {
-  std::vector<Row> rows;
-  std::ifstream table(kTable);
+// The lines of one of the tests' tables, but for its comments and empty
+// lines, each as its COUNT fields separated by tabs; a line of another
+// count fails the test.
+std::vector<std::vector<std::string>> tableRows(const char* path, std::size_t count) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream table(path);
   for (std::string line; std::getline(table, line);) {
     if (line.empty() || line[0] == '#') {
       continue;
     }
-    const std::size_t first = line.find('\t');
-    const std::size_t second = line.find('\t', first + 1);
-    if (second == std::string::npos) {
-      ADD_FAILURE() << kTable << ": a line without three fields: " << line;
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) {
+        break;
+      }
+      start = tab + 1;
+    }
+    if (fields.size() != count) {
+      ADD_FAILURE() << path << ": a line without " << count << " fields: " << line;
       continue;
     }
-    rows.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1) == "yes",
-                    line.substr(second + 1)});
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
+std::vector<Row> readTable() {
+  std::vector<Row> rows;
+  for (const auto& fields : tableRows(kTable, 3)) {
+    rows.push_back({fields[0], fields[1] == "yes", fields[2]});
   }
   return rows;
 }
@@ -164,24 +182,7 @@ std::string unescaped(const std::string& text) {
 
 std::vector<Piped> readTranscripts() {
   std::vector<Piped> transcripts;
-  std::ifstream table(kTranscripts);
-  for (std::string line; std::getline(table, line);) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) {
-        break;
-      }
-      start = tab + 1;
-    }
-    if (fields.size() != 5) {
-      ADD_FAILURE() << kTranscripts << ": a line without five fields: " << line;
-      continue;
-    }
+  for (const auto& fields : tableRows(kTranscripts, 5)) {
     transcripts.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]),
                            unescaped(fields[3]), std::stoi(fields[4])});
   }
