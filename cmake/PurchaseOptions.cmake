@@ -30,6 +30,11 @@ option(PURCHASE_LIBRARY_CHECKS "Turn on the standard library's own checks in eve
 # C and C++ libraries as much as on the project: CI and the presets test
 # them, a packager's test run need not.
 option(PURCHASE_RUNTIME_TESTS "Also run the tests of limits and of cost" OFF)
+# What is made for distributions is tested by their tools, which take
+# minutes and some of them root: CI and the packages' presets ask for it.
+option(PURCHASE_PACKAGE_TESTS
+       "Also test the package that cpack makes (label package) and the distributions' builds (label distro)"
+       OFF)
 set(PURCHASE_GTEST_SOURCE_DIR "" CACHE PATH
     "GoogleTest's sources, to build with the project (Debian: /usr/src/googletest)")
 set(PURCHASE_UNICODE_DIR /usr/share/unicode CACHE PATH

@@ -4,7 +4,7 @@
 # README_TEST, the README's test command, with the runtime tests; for the
 # newest releases, their Clang with libc++ too; and each processor named,
 # which only that release's cross compilers build, with its tarball's
-# programs run. Debian 11 packages no fast_float, which is only headers:
+# programs run by the package tests of its build. Debian 11 packages no fast_float, which is only headers:
 # FAST_FLOAT_DEB, Debian 12's package of it, is taken there. Needs root.
 #
 #   tools/chroot_leg.sh README_TEST FAST_FLOAT_DEB RELEASE [ARCH:TRIPLET:EMULATOR...]
@@ -27,12 +27,10 @@ else
   script+="; cmake --preset libcxx && cmake --build --preset libcxx && ctest --preset libcxx"
 fi
 for architecture in "$@"; do
-  IFS=: read -r architecture gnu emulator <<<"$architecture"
+  IFS=: read -r architecture gnu _ <<<"$architecture"
   packages+=,g++-$gnu,qemu-user
   script+="; export PURCHASE_ARCH=$architecture
-    cmake --workflow --preset linux-cross && cmake --workflow --preset release-static-cross
-    tar -xzf build-release-static-$architecture/*.tar.gz -C /tmp
-    tests/piped_test.sh tests/programs.txt /tmp/golf-purchase-*-linux-$architecture-static/usr/bin/* -- $emulator"
+    cmake --workflow --preset linux-cross && cmake --workflow --preset release-static-cross"
 done
 status=0
 tools/debian_chroot.sh "$release" "build-chroot-$release" "$packages" bash -c "$script" ||

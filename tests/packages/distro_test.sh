@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# Builds the source release as distributions do, and checks what they
+# make, each check in a folder of its own under the one that ctest runs it
+# in. SOURCE is a git work tree of the project; the checks after `release`
+# read the source release that it makes of HEAD, and those after `deb` the
+# Debian package made from that. Some need root.
+#
+#   tests/packages/distro_test.sh SOURCE CHECK
+#
+#   changelog       a version for every change
+#   release         the source release, the same bytes elsewhere and later
+#   readme          the README's two commands in it, without git
+#   deb             the Debian package from it, with nothing but dh
+#   blhc lintian hardening-check deb-contents autopkgtest piuparts deb-again
+#                   that package's checks, and the same bytes built again
+#   opt-out nocheck a packager's opt-out of the hardening, and no tests
+#   fedora          Fedora's kind of flags stand; debugedit finds the sources
+#   multi-config    Ninja Multi-Config: Debug and Release, each its own flags
+#   no-gtest        a missing GoogleTest: left out, or an error where asked
+#   man-dates       the manual pages dated by the changelog or SOURCE_DATE_EPOCH
+set -euo pipefail
+(($# == 2)) || { echo "usage: $0 SOURCE CHECK" >&2; exit 2; }
+source=$(cd "$1" && pwd) check=$2
+changelog=$source/packaging/debian/changelog
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+upstream=${version%-*}
+host=$(dpkg --print-architecture)
+parallel="parallel=$(nproc)"
+# The tags of lintian's that need a project URL, which the project has not.
+no_url_tags="debian-watch-file-is-missing,no-homepage-field,upstream-metadata-file-is-missing"
+
+# The source release that `release` made, and unpack DIR: it unpacked in
+# DIR, `unpacked` its folder.
+release() {
+  compgen -G "$PWD/release/golf-purchase-*.tar.gz" || { echo "no source release in release/" >&2; return 1; }
+}
+unpack() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  tar -xzf "$(release)" -C "$1"
+  unpacked=$1/$(basename "$(release)" .tar.gz)
+}
+
+# packaged ROOT BUILD: the programs that BUILD made, each with its manual
+# page, in the Debian package unpacked at ROOT, run on every transcript.
+packaged() {
+  local paths=() file program
+  while read -r file; do
+    program=$(basename "$file")
+    [[ -f $1/usr/bin/$program ]] || { echo "no usr/bin/$program in $1"; return 1; }
+    [[ -f $1/usr/share/man/man1/$program.1.gz ]] || { echo "no page of $program in $1"; return 1; }
+    paths+=("$1/usr/bin/$program")
+  done <"$2/programs.txt"
+  "$source/tests/piped_test.sh" "$source/tests/programs.txt" "${paths[@]}"
+}
+
+# debian_package DIR [NAME=VALUE...]: the Debian source and binary packages
+# as debhelper makes them, from the source release as their orig.tar.gz,
+# in DIR, with packaging/debian/ as debian/, in the environment given; the
+# build's log is DIR/build.log, its tree `built`.
+debian_package() {
+  local dir=$1
+  shift
+  unpack "$dir"
+  built=$dir/golf-purchase-$upstream
+  cp "$(release)" "$dir/golf-purchase_$upstream.orig.tar.gz"
+  mv "$unpacked" "$built"
+  cp -r "$built/packaging/debian" "$built/debian"
+  if ! (cd "$built" && env "$@" dpkg-buildpackage -us -uc) >"$dir/build.log" 2>&1; then
+    tail -n 60 "$dir/build.log"
+    echo "dpkg-buildpackage failed in $dir"
+    return 1
+  fi
+}
+deb=$PWD/deb/golf-purchase_${version}_$host.deb
+
+# run LOG COMMAND...: the command's output in LOG, and its end shown where it fails.
+run() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || { tail -n 60 "$log"; return 1; }
+}
+
+case $check in
+  changelog)
+    "$source/tools/changelog_check.sh"
+    ;;
+  release)
+    rm -rf release again
+    made=$("$source/tools/source_tarball.sh" "$PWD/release")
+    again=$(cd / && umask 077 && TZ=Pacific/Kiritimati "$source/tools/source_tarball.sh" "$OLDPWD/again")
+    cmp "$made" "$again"
+    echo "the same ${made##*/}: $(sha256sum "$made" | cut -d' ' -f1)"
+    top=$(basename "$made" .tar.gz)
+    if tar -tzf "$made" | grep -v "^$top/"; then
+      echo "the tarball has more than one top folder"
+      exit 1
+    fi
+    ;;
+  readme)
+    unpack readme
+    # shellcheck disable=SC2016 # expanded by the shell in the namespace
+    unshare --mount bash -euo pipefail -c '
+      mount --bind /dev/null "$(command -v git)"
+      if git --version >/dev/null 2>&1; then
+        echo "git still runs"
+        exit 1
+      fi
+      cd "$1"
+      mapfile -t commands < <(sed -n "s/^    \(cmake -S \. -B build && .*\)/\1/p" README.md)
+      ((${#commands[@]} == 2)) || { echo "the README has not two commands"; exit 1; }
+      printf "Putter\n5\n" | eval "${commands[0]}" | tee kestrum.out
+      grep -qxF "Your total purchase is \$5.40" kestrum.out
+      eval "${commands[1]}"
+    ' bash "$unpacked"
+    ;;
+  deb)
+    debian_package deb DEB_BUILD_OPTIONS="$parallel"
+    for file in "golf-purchase-dbgsym_${version}_$host.deb" "golf-purchase_${version}.dsc" "${deb##*/}"; do
+      [[ -f deb/$file ]] || { echo "no $file"; exit 1; }
+    done
+    ;;
+  blhc)
+    blhc deb/build.log
+    echo "blhc: nothing to report"
+    ;;
+  lintian)
+    lintian -I --pedantic --fail-on error,warning,info,pedantic --suppress-tags "$no_url_tags" \
+      deb/*.changes
+    echo "lintian: nothing to report but what needs a project URL ($no_url_tags)"
+    ;;
+  hardening-check)
+    rm -rf hardening && dpkg-deb -x "$deb" hardening
+    hardening-check --nocfprotection hardening/usr/bin/*
+    ;;
+  deb-contents)
+    rm -rf contents && dpkg-deb -x "$deb" contents
+    dpkg-deb -c "$deb" | tee contents.txt
+    if grep -q 'LICENSE\|\.1$' contents.txt; then
+      echo "the package has a license file or an uncompressed manual page"
+      exit 1
+    fi
+    packaged contents "deb/golf-purchase-$upstream/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+    ;;
+  autopkgtest)
+    # In a chroot of Debian 12 with the package installed.
+    run autopkgtest.log "$source/tools/debian_chroot.sh" bookworm "$PWD/chroot-autopkgtest" \
+      "autopkgtest,dpkg-dev,man-db,$deb" bash -c 'cp -r packaging/debian debian && autopkgtest -B . -- null'
+    sed -n '/@@@@ summary/,$p' autopkgtest.log
+    ;;
+  piuparts)
+    # Installed, removed and purged in a clean Debian 12 from this machine's mirror.
+    # shellcheck disable=SC2016 # apt's own format, not the shell's
+    mirror=$(apt-get indextargets --format '$(LABEL) $(REPO_URI)' 'Created-By: Packages' |
+      awk '$1 == "Debian" { print $2; exit }')
+    rm -rf piuparts && mkdir piuparts
+    run piuparts.log piuparts --tmpdir="$PWD/piuparts" -d bookworm -m "$mirror" "$deb"
+    tail -n 2 piuparts.log
+    ;;
+  deb-again)
+    # Elsewhere, in another time zone, locale and umask: the same packages.
+    (
+      umask 077
+      debian_package deb-again DEB_BUILD_OPTIONS="$parallel" TZ=Pacific/Kiritimati \
+        LC_ALL=C.UTF-8 LANG=C.UTF-8
+    )
+    for package in deb/*.deb; do
+      cmp "$package" "deb-again/${package##*/}"
+      echo "the same ${package##*/}: $(sha256sum "$package" | cut -d' ' -f1)"
+    done
+    ;;
+  opt-out)
+    debian_package opt-out DEB_BUILD_OPTIONS="$parallel" \
+      DEB_BUILD_MAINT_OPTIONS=hardening=+all,-fortify,-stackprotector
+    if grep -E '(^| )(/usr/bin/)?c\+\+ .* -c ' opt-out/build.log |
+      grep -E -- '-D_FORTIFY_SOURCE|-fstack-protector-strong'; then
+      echo "the build added back what the packager left out: hardening=+all,-fortify,-stackprotector"
+      exit 1
+    fi
+    echo "no compile line has -D_FORTIFY_SOURCE or -fstack-protector-strong"
+    ;;
+  nocheck)
+    debian_package nocheck DEB_BUILD_OPTIONS="$parallel nocheck" DEB_BUILD_PROFILES=nocheck
+    if grep -E '(_test|programs_test)\.cpp' nocheck/build.log; then
+      echo "a test was built under nocheck"
+      exit 1
+    fi
+    grep -q 'dialogue\.cpp' nocheck/build.log || { echo "nothing was built"; exit 1; }
+    echo "no test was built"
+    ;;
+  fedora)
+    # Their flags without a build type stand, and debugedit finds the sources.
+    rm -rf fedora
+    CXXFLAGS="-O1 -g1" cmake -S "$source" -B fedora -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    cmake --build fedora --parallel >/dev/null
+    commands=$(grep -E '"command": .*/(purchase|programs)/[^ "]*\.cpp"' fedora/compile_commands.json)
+    [[ -n $commands ]] || { echo "no compile command of the project's sources"; exit 1; }
+    if grep -v -- ' -O1 -g1 ' <<<"$commands" || grep -E -- ' -O1 -g1 .*( -O| -g| -DNDEBUG)' <<<"$commands"; then
+      echo "a compile line lacks -O1 -g1, or overrides them"
+      exit 1
+    fi
+    echo "every compile line has -O1 -g1, and nothing after them overrides them"
+    cp fedora/programs/kestrum/kestrum fedora/kestrum.debugedit
+    debugedit -b "$source" -d /usr/src/debug/golf-purchase -l fedora/sources fedora/kestrum.debugedit
+    tr '\0' '\n' <fedora/sources | tee fedora/sources.txt | grep -x 'purchase/dialogue.cpp' >/dev/null ||
+      { echo "debugedit lists no source of kestrum:"; cat fedora/sources.txt; exit 1; }
+    echo "debugedit lists $(wc -l <fedora/sources.txt) sources of kestrum"
+    ;;
+  multi-config)
+    rm -rf multi
+    cmake -S "$source" -B multi -G "Ninja Multi-Config" >/dev/null
+    for config in Debug Release; do
+      cmake --build multi --config "$config"
+      (cd multi && ctest -C "$config" --output-on-failure --no-tests=error -j "$(nproc)")
+      ninja -C multi -f "build-$config.ninja" -t commands kestrum |
+        grep -E '/purchase/dialogue\.cpp$' >"multi-$config"
+    done
+    grep -q -- '-D_GLIBCXX_ASSERTIONS' multi-Debug ||
+      { echo "Debug is built without the standard library's checks"; exit 1; }
+    ! grep -q -- '-D_GLIBCXX_ASSERTIONS' multi-Release ||
+      { echo "Release is built with the standard library's checks"; exit 1; }
+    grep -q -- '-O3 -DNDEBUG' multi-Release || { echo "Release is not optimized"; exit 1; }
+    grep -q -- '-D_FORTIFY_SOURCE=2' multi-Release || { echo "Release is not fortified"; exit 1; }
+    echo "Debug has the standard library's checks; Release is optimized and fortified"
+    ;;
+  no-gtest)
+    hidden="-DCMAKE_IGNORE_PREFIX_PATH=/;/usr;/usr/local"
+    rm -rf no-gtest no-gtest-required
+    cmake -S "$source" -B no-gtest "$hidden" | grep 'GoogleTest not found'
+    if cmake -S "$source" -B no-gtest-required "$hidden" -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
+      >no-gtest.log 2>&1; then
+      echo "configure passed without GoogleTest where it was required"
+      exit 1
+    fi
+    grep -A1 'Could not find a package configuration file provided by "GTest"' no-gtest.log
+    ;;
+  man-dates)
+    # The changelog's date, or SOURCE_DATE_EPOCH's, even in a tarball
+    # unpacked inside another repository, as in a ports tree.
+    released=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
+    unpack ports
+    git init -q ports
+    GIT_COMMITTER_DATE=981158400 GIT_AUTHOR_DATE=981158400 git -C ports \
+      -c user.name=ports -c user.email=ports@example.org commit -q --allow-empty -m ports
+    for epoch in changelog 86400; do
+      if [[ $epoch == changelog ]]; then
+        (unset SOURCE_DATE_EPOCH && cmake -S "$unpacked" -B "dated-$epoch" -DBUILD_TESTING=OFF)
+      else
+        SOURCE_DATE_EPOCH=$epoch cmake -S "$unpacked" -B "dated-$epoch" -DBUILD_TESTING=OFF
+        released=1970-01-02
+      fi >/dev/null
+      page=$(head -n 1 "dated-$epoch/man/kestrum.1")
+      [[ $page == ".TH kestrum 1 $released "* ]] || { echo "dated otherwise than $released: $page"; exit 1; }
+      echo "$page"
+    done
+    ;;
+  *)
+    echo "$0: no check '$check'" >&2
+    exit 2
+    ;;
+esac

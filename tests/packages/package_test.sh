@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Checks a package that cpack made of a build, in the folder that ctest
+# runs it in:
+#
+#   make CPACK CONFIG_FILE BUILD_TYPE
+#       the build's package, made anew in made/
+#   contents PACKAGE_DIR NAME LIST BIN MAN SUFFIX LICENSE [--crlf] [-- EMULATOR...]
+#       the package NAME (a pattern for an RPM) unpacked: a program for
+#       each that LIST names, in BIN,
+#       each with its page PROGRAM.SUFFIX in MAN, the license LICENSE,
+#       and every program run on every transcript
+#   rpmlint PACKAGE_DIR CONFIG      rpmlint finds nothing in the RPM
+#   no-rpm BUILD                    a statically linked build makes no RPM
+#   again PACKAGE_DIR SOURCE        the same payload from a copy of SOURCE
+#                                   made elsewhere, in another time zone,
+#                                   locale and umask
+#
+# PACKAGE_DIR holds the one package of its format. A tarball or zip archive
+# unpacks into one top folder, named as it is, in which the paths are.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The one package of a format in DIR.
+package() {
+  local found
+  found=$(find "$(cd "$1" && pwd)" -maxdepth 1 -name "*.$2")
+  [[ -n $found && $found != *$'\n'* ]] || { echo "not one .$2 in $1: ${found:-none}"; exit 1; }
+  echo "$found"
+}
+
+# unpack FORMAT PACKAGE DIR: the package's files in DIR.
+unpack() {
+  rm -rf "$3"
+  mkdir -p "$3"
+  case $1 in
+    RPM) (cd "$3" && rpm2cpio "$2" | cpio -idm --quiet) ;;
+    *) (cd "$3" && cmake -E tar xf "$2") ;;
+  esac
+}
+
+check=${1-}
+shift || true
+case $check in
+  make)
+    rm -rf made
+    "$1" --config "$2" ${3:+-C "$3"} -B "$PWD/made"
+    ;;
+  contents)
+    (($# >= 7)) || { echo "usage: $0 contents PACKAGE_DIR NAME LIST BIN MAN SUFFIX LICENSE ..." >&2; exit 2; }
+    dir=$1 name=$2 list=$3 bin=$4 man=$5 suffix=$6 license=$7
+    shift 7
+    for extension in rpm tar.gz zip; do
+      [[ $name != *.$extension ]] || break
+    done
+    file=$(package "$dir" "$extension")
+    # shellcheck disable=SC2053 # a pattern for an RPM
+    [[ $(basename "$file") == $name ]] || { echo "made $file, not $name"; exit 1; }
+    format=ARCHIVE
+    [[ $extension != rpm ]] || format=RPM
+    unpack "$format" "$file" unpacked
+    root=unpacked
+    if [[ $format != RPM ]]; then
+      root=unpacked/${name%".$extension"}
+      [[ $(ls unpacked) == "${root#unpacked/}" ]] || { echo "$file has not one top folder $root"; exit 1; }
+    fi
+    paths=()
+    while read -r built; do
+      program=$(basename "$built")
+      [[ -f $root/$bin/$program ]] || { echo "no $bin/$program in $file"; exit 1; }
+      [[ -f $root/$man/${program%.exe}$suffix ]] || { echo "no $man/${program%.exe}$suffix in $file"; exit 1; }
+      paths+=("$PWD/$root/$bin/$program")
+    done <"$list"
+    [[ -f $root/$license ]] || { echo "no $license in $file"; exit 1; }
+    echo "$file holds ${#paths[@]} programs, their pages and $license"
+    crlf=()
+    if [[ ${1-} == --crlf ]]; then
+      crlf=(--crlf)
+      shift
+    fi
+    "$here/../piped_test.sh" "${crlf[@]}" "$here/../programs.txt" "${paths[@]}" "$@"
+    ;;
+  rpmlint)
+    rpmlint -c "$2" "$(package "$1" rpm)"
+    ;;
+  no-rpm)
+    if (cd "$1" && cpack -G RPM -B "$OLDPWD/rpm") >static-rpm.log 2>&1; then
+      echo "a statically linked build made an RPM"
+      exit 1
+    fi
+    grep 'RPM packages are made from a build with -DPURCHASE_STATIC=OFF' static-rpm.log
+    if compgen -G 'rpm/*.rpm' >/dev/null; then
+      echo "a statically linked build left an RPM"
+      exit 1
+    fi
+    ;;
+  again)
+    declare -A rpm=([first]="$(package "$1" rpm)")
+    rm -rf elsewhere elsewhere-build
+    mkdir -p elsewhere
+    # A copy of the sources, as another unpacking of the release gives them.
+    (cd "$2" && tar --exclude='./build*' -cf - .) | tar -C elsewhere -xf -
+    (
+      umask 077
+      export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
+      cmake -S elsewhere -B elsewhere-build -DCMAKE_BUILD_TYPE=Release -DPURCHASE_HARDENING=ON \
+        -DPURCHASE_FILE_PREFIX_MAP=ON -DBUILD_TESTING=OFF >/dev/null
+      cmake --build elsewhere-build --parallel >/dev/null
+      cd elsewhere-build && cpack -G RPM >/dev/null
+    )
+    rpm[second]=$(package elsewhere-build rpm)
+    # An RPM's header records its build, so the payloads are compared: the
+    # listing with modes, owners and times, then every file.
+    for build in first second; do
+      rpm2cpio "${rpm[$build]}" | (TZ=UTC cpio -t -v --quiet) >"$build.list"
+      unpack RPM "${rpm[$build]}" "$build"
+    done
+    diff first.list second.list
+    diff -r first second
+    echo "the two builds gave RPMs with the same payload"
+    ;;
+  *)
+    echo "usage: $0 make|contents|rpmlint|no-rpm|again ..." >&2
+    exit 2
+    ;;
+esac
