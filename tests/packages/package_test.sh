@@ -11,7 +11,8 @@
 #       and every program run on every transcript
 #   rpmlint PACKAGE_DIR CONFIG      rpmlint finds nothing in the RPM
 #   no-rpm BUILD                    a statically linked build makes no RPM
-#   again PACKAGE_DIR SOURCE        the same payload from a copy of SOURCE
+#   again PACKAGE_DIR SOURCE BUILD  the same payload from a copy of SOURCE,
+#                                   without BUILD or another build folder,
 #                                   made elsewhere, in another time zone,
 #                                   locale and umask
 #
@@ -98,7 +99,9 @@ case $check in
     rm -rf elsewhere elsewhere-build
     mkdir -p elsewhere
     # A copy of the sources, as another unpacking of the release gives them.
-    (cd "$2" && tar --exclude='./build*' -cf - .) | tar -C elsewhere -xf -
+    build=$(realpath --relative-to="$2" "$3")
+    (cd "$2" && tar --exclude="./$build" --exclude='./build*' --exclude=./.git -cf - .) |
+      tar -C elsewhere -xf -
     (
       umask 077
       export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
