@@ -491,9 +491,6 @@ TEST_P(Programs, ReadErrorIsReportedWithoutSummary) {
   }
 }
 
-#define HINT "; a price is a number such as 5 or 12.99\n"
-#define HINT_CRLF "; a price is a number such as 5 or 12.99\r\n"
-
 // A file of the test's own, already gone from the file system.
 int anonymousFile() {
   char name[] = "purchase-test-XXXXXX";  // in the build folder, where ctest runs it
@@ -760,6 +757,19 @@ std::string terminalOpening(const Program& program) {
   return bannerLine(program) + "\r\n\r\n\r\n\r\n" + kItemPrompt;
 }
 
+// A text as a terminal shows it, each line feed as CR LF.
+std::string onTerminal(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
+    text.insert(at, "\r");
+  }
+  return text;
+}
+
+// The message of a transcript's failure, as a terminal shows it.
+std::string messageOnTerminal(const std::string& transcript, const Program& program) {
+  return onTerminal(piped(transcript).errOf(program));
+}
+
 // Why no pseudo-terminal can be opened here, as in a chroot or container
 // without a usable /dev/pts; empty where one can.
 std::string noTerminal() {
@@ -800,10 +810,7 @@ TEST_P(Terminal, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
   std::string expected = piped("putter").outOf(program);
   expected.insert(expected.find(kItemPrompt) + kItemPrompt.size(), "Putter\n");
   expected.insert(expected.find(kPricePrompt) + kPricePrompt.size(), "5\n");
-  for (std::size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) {
-    expected.insert(at, "\r");
-  }
-  EXPECT_EQ(transcript.screen, expected);
+  EXPECT_EQ(transcript.screen, onTerminal(expected));
 }
 
 TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
@@ -825,8 +832,8 @@ TEST_P(Terminal, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
   const Transcript transcript = converse(conversation, {{kItemPrompt, "\x04"}});
   EXPECT_TRUE(transcript.ended) << transcript.screen;
   EXPECT_EQ(transcript.status, 1);
-  EXPECT_EQ(transcript.screen, terminalOpening(program) + "\r\n" + program.name +
-                                   ": input ended before the item name\r\n");
+  EXPECT_EQ(transcript.screen,
+            terminalOpening(program) + "\r\n" + messageOnTerminal("no-input", program));
 }
 
 // At a terminal the echo of the Enter that ends an answer has ended the
@@ -837,17 +844,17 @@ TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
   struct Ending {
     const char* typed;
     const char* echoed;
-    const char* error;
+    const char* transcript;  // whose message it is
   };
   const Ending endings[] = {
-      {"abc\r", "abc\r\n", ": price \"abc\" is not a number" HINT},
-      {"\r\r7x\r", "\r\n\r\n7x\r\n", ": price \"7x\" has \"x\" after the number" HINT},
-      {"1.7e308\r", "1.7e308\r\n", ": price \"1.7e308\" is too large to total" HINT},
+      {"abc\r", "abc\r\n", "letters"},
+      {"\r\r5abc\r", "\r\n\r\n5abc\r\n", "letters-after"},
+      {"1.7e308\r", "1.7e308\r\n", "too-large-to-total"},
       // Ctrl-D, at the start of a line and after white space.
-      {"\x04", "\r\n", ": no price was entered" HINT},
-      {"\r  \x04\x04", "\r\n  \r\n", ": no price was entered" HINT},
+      {"\x04", "\r\n", "no-price"},
+      {"\r  \x04\x04", "\r\n  \r\n", "no-price"},
       // Enter, then Ctrl-D on the empty line: the Enter ended the line.
-      {"\r\x04", "\r\n", ": no price was entered" HINT},
+      {"\r\x04", "\r\n", "no-price"},
   };
   for (const Ending& ending : endings) {
     const Conversation conversation = startOnTerminal(program);
@@ -860,9 +867,7 @@ TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
     expected += "Putter\r\n";
     expected += kPricePrompt;
     expected += ending.echoed;
-    expected += program.name;
-    expected += ending.error;
-    expected.replace(expected.size() - 1, 1, "\r\n");
+    expected += messageOnTerminal(ending.transcript, program);
     EXPECT_EQ(transcript.screen, expected) << testing::PrintToString(ending.typed);
   }
 }
@@ -885,8 +890,7 @@ TEST_P(Terminal, WithoutEchoThePromptLineIsEndedOnce) {
     EXPECT_TRUE(transcript.ended) << modes.stty << ": " << transcript.screen;
     EXPECT_EQ(transcript.status, 1) << modes.stty;
     EXPECT_EQ(transcript.screen, terminalOpening(program) + modes.enterShows + kPricePrompt +
-                                     "\r\n" + program.name +
-                                     ": price \"abc\" is not a number" HINT_CRLF)
+                                     "\r\n" + messageOnTerminal("letters", program))
         << "stty " << modes.stty;
   }
 }
@@ -896,8 +900,7 @@ TEST_P(Terminal, WithoutEchoThePromptLineIsEndedOnce) {
 // the message about the price.
 const char* const kTypedAtOnce = "Putter\rabc\r";
 std::string typedAtOnceShows(const Program& program) {
-  return std::string("Putter\r\nabc\r\n") + program.name +
-         ": price \"abc\" is not a number" HINT_CRLF;
+  return "Putter\r\nabc\r\n" + messageOnTerminal("letters", program);
 }
 
 // With the answers typed at a terminal and standard output elsewhere, the
