@@ -281,7 +281,8 @@ const Purchase kPurchases[] = {
     {"Exponent", "Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
     {"Negative", "Refund\n-3\n", "Refund", "-3.00", "-0.24", "-3.24"},
     {"NegativeZero", "Nothing\n-0\n", "Nothing", "-0.00", "-0.00", "-0.00"},
-    // The total is price plus tax, not price times 1.08: the two round apart.
+    // The total is price plus tax, not price times one plus the rate: the two
+    // round apart.
     {"TotalIsPricePlusTax", "Grip\n0.09722222222222222\n", "Grip", "0.10", "0.01", "0.10",
      Premise::nearHalfway},
     {"PlusSign", "Club\n+7.25\n", "Club", "7.25", "0.58", "7.83"},
@@ -314,7 +315,9 @@ TEST_P(Purchases, PrintTheSummary) {
                                   << "price (HACKING.md, \"Another tax rate\")";
   const Session result = run(settings, c.input);
   EXPECT_EQ(result.outcome.error, std::nullopt);
-  EXPECT_EQ(result.output, opening(settings) + summary(c.item, c.price, c.tax, c.total));
+  EXPECT_EQ(result.output, opening(settings) + summary(c.item, c.price, c.tax, c.total))
+      << "after a change of the tax rate, tools/tax_rows --update writes the new figures "
+      << "(HACKING.md, \"Another tax rate\")";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSettings, Purchases,

@@ -115,6 +115,12 @@ if [[ ! $sentence =~ ^\(\`([^\`]*)\`\ gives\ ([^,]*),\ ([^ ]*)\ and\ \$([^\)]*)\
   fail "$readme has no sentence such as \"(\`.066\` gives 0.07, 0.01 and \$0.07)\""
 else
   typed=${BASH_REMATCH[1]} figures="${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+  # It shows that the amounts need not add up.
+  cents() { local figure=${1/./}; echo $((10#$figure)); }
+  if (($(cents "${BASH_REMATCH[2]}") + $(cents "${BASH_REMATCH[3]}") == $(cents "${BASH_REMATCH[4]}"))); then
+    fail "$readme's figures of \`$typed\` add up: choose a price from the RoundedOnTheirOwn row" \
+      "that tools/tax_rows proposes, for this sentence and its transcripts"
+  fi
   found=
   while IFS= read -r line; do
     [[ -z $line || $line == '#'* ]] && continue

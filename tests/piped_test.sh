@@ -90,6 +90,8 @@ done <"$transcripts"
 
 if ((failures > 0)); then
   echo "$failures checks failed"
+  echo "(after a change of the tax rate, tools/tax_rows --update writes the new figures into"
+  echo "$transcripts: HACKING.md, \"Another tax rate\")"
   exit 1
 fi
 echo "all piped runs of ${programs[*]} gave the expected output"

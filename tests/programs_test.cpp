@@ -454,7 +454,9 @@ TEST_P(Programs, ShowWhatTheTranscriptsSay) {
   for (const Piped& piped : kPiped) {
     // An empty input is a pipe that ends at once.
     const Finished finished = runProcess(program.path, {}, piped.input);
-    EXPECT_EQ(finished.out, piped.outOf(program)) << piped.name;
+    EXPECT_EQ(finished.out, piped.outOf(program))
+        << piped.name << " (after a change of the tax rate, tools/tax_rows --update writes the "
+        << "new figures into " << kTranscripts << ")";
     EXPECT_EQ(finished.err, piped.errOf(program)) << piped.name;
     EXPECT_EQ(finished.status, piped.status) << piped.name;
   }

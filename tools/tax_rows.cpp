@@ -13,15 +13,30 @@
 // arithmetic gives, then what was found against what the tests need; it
 // exits 1 where that is less.
 //
+// With --update, it writes into each file given the tax and the total that
+// the dialogue now prints for each purchase there, as after a change of the
+// rate: the rows of a C++ table ({"Name", "input", "item", "price", "tax",
+// "total"), the transcripts of a table of tab-separated fields (name, input,
+// standard output, ...), summary("item", "price", "tax", "total"), and
+// elsewhere a summary as the programs print it, whose price is taken as
+// typed.
+//
 //   tax_rows [RATE]    RATE a decimal such as 0.075; purchase/tax_rate.h's by default
+//   tax_rows --update FILE...
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 
+#include "dialogue.h"
 #include "rounding.h"
 #include "tax_rate.h"
 
@@ -225,6 +240,150 @@ int findRoundedApart(double rateDouble) {
   return 1;
 }
 
+// The figures that the dialogue prints for `input`, where it prints a summary.
+std::optional<Figures> printed(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  purchase::runDialogue({"", false}, in, out);
+  static const std::regex summary(
+      "The price of your item is (\\S+)\nYour sales tax is (\\S+)\n\n\n\n"
+      "Your total purchase is \\$(\\S+)\n");
+  std::smatch found;
+  const std::string said = out.str();
+  if (!std::regex_search(said, found, summary)) {
+    return std::nullopt;
+  }
+  return Figures{found[1], found[2], found[3]};
+}
+
+// A C string literal's text, or a transcript's: \n, \r, \t, \v, \f, \\, \"
+// and \xHH.
+std::string unescaped(const std::string& text) {
+  std::string plain;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\\' || at + 1 == text.size()) {
+      plain += text[at];
+      continue;
+    }
+    const char next = text[++at];
+    if (next == 'x' && at + 2 < text.size()) {
+      plain += static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16));
+      at += 2;
+    } else {
+      const std::string from = "nrtvf";
+      const std::string to = "\n\r\t\v\f";
+      const auto which = from.find(next);
+      plain += which == std::string::npos ? next : to[which];
+    }
+  }
+  return plain;
+}
+
+// Replaces each match of `pattern` in `text` by `replace(match)`.
+template <typename Replace>
+std::string rewritten(const std::string& text, const std::regex& pattern, Replace replace) {
+  std::string result;
+  auto last = text.cbegin();
+  for (std::sregex_iterator it(text.cbegin(), text.cend(), pattern), end; it != end; ++it) {
+    result.append(last, (*it)[0].first);
+    result += replace(*it);
+    last = (*it)[0].second;
+  }
+  result.append(last, text.cend());
+  return result;
+}
+
+struct Count {
+  int purchases = 0;
+  int changed = 0;
+};
+
+// The match with its groups `price`, `tax` and `total` given the figures
+// printed for `input`, where there are some.
+std::string refigured(const std::smatch& match, int price, const std::string& input, Count& count) {
+  const std::optional<Figures> figures = printed(input);
+  if (!figures) {
+    return match[0];
+  }
+  ++count.purchases;
+  std::string result;
+  auto last = match[0].first;
+  const std::string* values[] = {&figures->price, &figures->tax, &figures->total};
+  for (int group = price; group < price + 3; ++group) {
+    result.append(last, match[group].first);
+    result += *values[group - price];
+    last = match[group].second;
+  }
+  result.append(last, match[0].second);
+  if (result != match[0].str()) {
+    ++count.changed;
+  }
+  return result;
+}
+
+int update(int files, char** names) {
+  const std::string figure = "(-?[0-9]+\\.[0-9]{2,})";
+  const std::string literal = "\"((?:[^\"\\\\]|\\\\.)*)\"";
+  // {"Name", "input", "item", "price", "tax", "total"
+  const std::regex row("\\{\"\\w+\",\\s*" + literal + ",\\s*" + literal + ",\\s*\"" + figure +
+                       "\",\\s*\"" + figure + "\",\\s*\"" + figure + "\"");
+  const std::regex call("summary\\(" + literal + ",\\s*\"" + figure + "\",\\s*\"" + figure +
+                        "\",\\s*\"" + figure + "\"\\)");
+  // Between the figures of a summary, in a C string, a manual page or a
+  // document, lie the quotes, escapes or markup of its lines.
+  const std::regex shown("The price of your item is " + figure + "[\\s\\S]*?Your sales tax is " +
+                         figure + "[\\s\\S]*?Your total purchase is \\$" + figure);
+  // A transcript: its name, input and standard output, then the rest.
+  const std::regex transcript("([^\t#][^\t]*)\t([^\t]*)\t([^\t]*)(\t.*)");
+  const std::regex escapedSummary("The price of your item is " + figure +
+                                  "\\\\nYour sales tax is " + figure +
+                                  "\\\\n\\\\n\\\\n\\\\nYour total purchase is \\$" + figure);
+  int status = 0;
+  for (int i = 0; i < files; ++i) {
+    std::ifstream in(names[i], std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (!in) {
+      std::fprintf(stderr, "tax_rows: cannot read %s\n", names[i]);
+      status = 1;
+      continue;
+    }
+    Count count;
+    bool table = false;
+    std::string result;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch fields;
+      if (std::regex_match(line, fields, transcript)) {
+        table = true;
+        const std::string input = unescaped(fields[2]);
+        line = fields[1].str() + "\t" + fields[2].str() + "\t" +
+               rewritten(fields[3], escapedSummary,
+                         [&](const std::smatch& m) { return refigured(m, 1, input, count); }) +
+               fields[4].str();
+      }
+      result += line;
+      if (!lines.eof()) {
+        result += '\n';
+      }
+    }
+    result = rewritten(
+        result, row, [&](const std::smatch& m) { return refigured(m, 3, unescaped(m[1]), count); });
+    result = rewritten(result, call, [&](const std::smatch& m) {
+      return refigured(m, 2, "Item\n" + m[2].str() + "\n", count);
+    });
+    if (!table) {
+      result = rewritten(result, shown, [&](const std::smatch& m) {
+        return refigured(m, 1, "Item\n" + m[1].str() + "\n", count);
+      });
+    }
+    if (result != text) {
+      std::ofstream(names[i], std::ios::binary) << result;
+    }
+    std::printf("%s: %d of %d purchases refigured\n", names[i], count.changed, count.purchases);
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,10 +393,14 @@ int main(int argc, char** argv) {
                  "not x87's here: run it on x86\n");
     return 2;
   }
+  if (argc > 1 && std::string(argv[1]) == "--update") {
+    return update(argc - 2, argv + 2);
+  }
   const char* const text = argc > 1 ? argv[1] : purchase::kTaxRateText;
   Rate rate;
   if (argc > 2 || !parse(text, rate)) {
-    std::fprintf(stderr, "usage: tax_rows [RATE], RATE a decimal such as 0.075\n");
+    std::fprintf(stderr,
+                 "usage: tax_rows [RATE] | --update FILE..., RATE a decimal such as 0.075\n");
     return 2;
   }
   const double rateDouble = std::strtod(text, nullptr);
