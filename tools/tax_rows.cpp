@@ -10,7 +10,8 @@
 //  - roundedApart: a price whose printed price and tax do not add up to its
 //    printed total.
 // Each is printed as a row, with the figures that the dialogue's own
-// arithmetic gives, then what was found against what the tests need; it
+// arithmetic gives, then what was found against what the tests have at 8
+// percent; it
 // exits 1 where that is less.
 //
 // With --update, it writes into each file given the tax and the total that
@@ -410,8 +411,9 @@ int main(int argc, char** argv) {
                       findNearHalfway(rate, rateDouble) + findRoundedApart(rateDouble);
   if (missing > 0) {
     std::printf(
-        "// %d rows fewer than the tests need, among prices of up to four decimals "
-        "under 10000: choose them by hand, with more digits\n",
+        "// %d rows fewer than the tests have at 8 percent, among prices of up to four "
+        "decimals under 10000: keep fewer such rows, or choose them by hand, with more "
+        "digits\n",
         missing);
     return 1;
   }
