@@ -11,8 +11,7 @@
 //    printed total.
 // Each is printed as a row, with the figures that the dialogue's own
 // arithmetic gives, then what was found against what the tests have at 8
-// percent; it
-// exits 1 where that is less.
+// percent; it exits 1 where that is less.
 //
 // With --update, it writes into each file given the tax and the total that
 // the dialogue now prints for each purchase there, as after a change of the
