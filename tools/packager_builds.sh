@@ -201,9 +201,13 @@ case_no-git() {
     printf "Putter\n5\n" |
       (cmake -S . -B build && cmake --build build --target kestrum && ./build/programs/kestrum/kestrum) |
       tee "$dir/kestrum.out"
-    grep -qxF "Your total purchase is \$5.40" "$dir/kestrum.out"
     cmake -S . -B build && cmake --build build --parallel && (cd build && ctest --output-on-failure --no-tests=error)
   ' bash "$dir" "$git"
+  # The run ends in what the transcripts say a Putter at 5 shows.
+  local shown
+  shown=$(awk -F '\t' '$1 == "putter" { print $3 }' tests/transcripts.txt)
+  [[ $(<"$dir/kestrum.out") == *"$(printf '%b' "$shown")" ]] ||
+    { echo "the README's first command did not show the purchase of a Putter at 5"; return 1; }
 }
 
 for name in "$@"; do

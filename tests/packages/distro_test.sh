@@ -110,9 +110,12 @@ case $check in
       mapfile -t commands < <(sed -n "s/^    \(cmake -S \. -B build && .*\)/\1/p" README.md)
       ((${#commands[@]} == 2)) || { echo "the README has not two commands"; exit 1; }
       printf "Putter\n5\n" | eval "${commands[0]}" | tee kestrum.out
-      grep -qxF "Your total purchase is \$5.40" kestrum.out
       eval "${commands[1]}"
     ' bash "$unpacked"
+    # The first one ends in what the transcripts say a Putter at 5 shows.
+    shown=$(awk -F '\t' '$1 == "putter" { print $3 }' "$source/tests/transcripts.txt")
+    [[ $(<"$unpacked/kestrum.out") == *"$(printf '%b' "$shown")" ]] ||
+      { echo "the README's first command did not show the purchase of a Putter at 5"; exit 1; }
     ;;
   deb)
     debian_package deb DEB_BUILD_OPTIONS="$parallel"
