@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "unescaped.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -160,25 +162,6 @@ struct Piped {
     return said;
   }
 };
-
-// The text of the table's escapes \n, \r, \t, \\ and \xHH.
-std::string unescaped(const std::string& text) {
-  std::string plain;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != '\\' || at + 1 == text.size()) {
-      plain += text[at];
-      continue;
-    }
-    const char next = text[++at];
-    if (next == 'x' && at + 2 < text.size()) {
-      plain += static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16));
-      at += 2;
-    } else {
-      plain += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
-    }
-  }
-  return plain;
-}
 
 std::vector<Piped> readTranscripts() {
   std::vector<Piped> transcripts;

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -39,6 +40,7 @@
 #include "dialogue.h"
 #include "rounding.h"
 #include "tax_rate.h"
+#include "unescaped.h"
 
 namespace {
 
@@ -256,29 +258,6 @@ std::optional<Figures> printed(const std::string& input) {
   return Figures{found[1], found[2], found[3]};
 }
 
-// A C string literal's text, or a transcript's: \n, \r, \t, \v, \f, \\, \"
-// and \xHH.
-std::string unescaped(const std::string& text) {
-  std::string plain;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != '\\' || at + 1 == text.size()) {
-      plain += text[at];
-      continue;
-    }
-    const char next = text[++at];
-    if (next == 'x' && at + 2 < text.size()) {
-      plain += static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16));
-      at += 2;
-    } else {
-      const std::string from = "nrtvf";
-      const std::string to = "\n\r\t\v\f";
-      const auto which = from.find(next);
-      plain += which == std::string::npos ? next : to[which];
-    }
-  }
-  return plain;
-}
-
 // Replaces each match of `pattern` in `text` by `replace(match)`.
 template <typename Replace>
 std::string rewritten(const std::string& text, const std::regex& pattern, Replace replace) {
@@ -386,7 +365,7 @@ int update(int files, char** names) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (std::numeric_limits<long double>::digits != 64) {
     std::fprintf(stderr,
                  "tax_rows: the x87 unit's rounding is read from long double, which is "
@@ -417,4 +396,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+} catch (const std::exception& error) {
+  // Memory, or a table's \x escape that is no hexadecimal number.
+  std::fprintf(stderr, "tax_rows: %s\n", error.what());
+  return 2;
 }
