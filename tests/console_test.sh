@@ -27,12 +27,14 @@ end_session() {
 trap end_session EXIT
 failures=0
 # The transcript of a price that is not a number: its two answers, typed
-# here as keys, and its message.
-IFS=$'\x1f' read -r typed said < <(awk -F '\t' '$1 == "letters" { print $2 "\x1f" $4 }' \
-  "$(dirname "$0")/transcripts.txt")
+# here as keys, its two prompts and its message.
+IFS=$'\x1f' read -r typed prompts said < <(
+  awk -F '\t' '$1 == "letters" { print $2 "\x1f" $3 "\x1f" $4 }' "$(dirname "$0")/transcripts.txt")
 [[ -n $said ]] || { echo "FAIL: tests/transcripts.txt has no transcript 'letters'"; exit 1; }
-typed=$(printf '%b' "$typed")
+typed=$(printf '%b' "$typed") prompts=$(printf '%b' "$prompts")
 item=${typed%%$'\n'*} price=${typed#*$'\n'} price=${price%$'\n'}
+# Each prompt ends in two spaces.
+item_prompt="${prompts%%:  *}:  " price_prompt=${prompts#*:  }
 
 screen() { tmux -L "$socket" capture-pane -t console -p; }
 
@@ -73,19 +75,19 @@ for program in "$@"; do
     socket=purchase-console-$$-$name-$attempt
     tmux -L "$socket" new-session -d -s console -x 120 -y 40 \
       "wine '$program'; echo \"exit status \$?\"; sleep 60"
-    settled 'you wish to purchase:' || { await 'exit status' && ((attempt == 1)) && continue; }
+    settled "${item_prompt%  }" || { await 'exit status' && ((attempt == 1)) && continue; }
     break
   done
   tmux -L "$socket" send-keys -t console "$item" Enter
-  settled 'Enter price of the item:'
+  settled "${price_prompt%  }"
   tmux -L "$socket" send-keys -t console "$price" Enter
   await 'exit status'
   expected="$banner
 
 
 
-Enter name of item you wish to purchase:  $item
-Enter price of the item:  $price
+$item_prompt$item
+$price_prompt$price
 $(printf '%b' "${said//\{program\}/$name}")
 exit status 1"
   actual=$(screen | sed -e 's/ *$//' -e '/./,$!d' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')

@@ -140,10 +140,6 @@ TEST(ProgramTable, HasALineForEachProgramBuilt) {
 // Each suite's test names end in the program's name.
 std::string programName(const testing::TestParamInfo<Program>& info) { return info.param.name; }
 
-const std::string kItemPrompt = "Enter name of item you wish to purchase:  ";
-const std::string kPricePrompt = "Enter price of the item:  ";
-const std::string kPrompts = kItemPrompt + kPricePrompt;
-
 // A run on a pipe, end to end, from tests/transcripts.txt.
 struct Piped {
   std::string name;
@@ -183,6 +179,26 @@ const Piped& piped(const std::string& name) {
   }
   ADD_FAILURE() << kTranscripts << " has no transcript " << name;
   return none;
+}
+
+// The prompts as the transcripts show them, each line ended where the input
+// ends: the item's alone where it ends at once, both where it ends after
+// the item.
+std::string promptsWhereInputEnds(const std::string& name) {
+  for (const Piped& piped : kPiped) {
+    if (piped.name == name && !piped.out.empty()) {
+      return piped.out.substr(0, piped.out.size() - 1);
+    }
+  }
+  return "";
+}
+const std::string kItemPrompt = promptsWhereInputEnds("no-input");
+const std::string kPrompts = promptsWhereInputEnds("no-price");
+const std::string kPricePrompt = kPrompts.substr(std::min(kItemPrompt.size(), kPrompts.size()));
+
+TEST(Transcripts, ShowThePrompts) {
+  EXPECT_FALSE(kItemPrompt.empty()) << kTranscripts << " has no transcript no-input";
+  EXPECT_GT(kPrompts.size(), kItemPrompt.size()) << kTranscripts << " has no transcript no-price";
 }
 
 // All that a program writes for a Putter at 5 when nothing is echoed.
