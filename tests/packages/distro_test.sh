@@ -41,19 +41,6 @@ unpack() {
   unpacked=$1/$(basename "$(release)" .tar.gz)
 }
 
-# packaged ROOT BUILD: the programs that BUILD made, each with its manual
-# page, in the Debian package unpacked at ROOT, run on every transcript.
-packaged() {
-  local paths=() file program
-  while read -r file; do
-    program=$(basename "$file")
-    [[ -f $1/usr/bin/$program ]] || { echo "no usr/bin/$program in $1"; return 1; }
-    [[ -f $1/usr/share/man/man1/$program.1.gz ]] || { echo "no page of $program in $1"; return 1; }
-    paths+=("$1/usr/bin/$program")
-  done <"$2/programs.txt"
-  "$source/tests/piped_test.sh" "$source/tests/programs.txt" "${paths[@]}"
-}
-
 # debian_package DIR [NAME=VALUE...]: the Debian source and binary packages
 # as debhelper makes them, from the source release as their orig.tar.gz,
 # in DIR, with packaging/debian/ as debian/, in the environment given; the
@@ -137,13 +124,16 @@ case $check in
     hardening-check --nocfprotection hardening/usr/bin/*
     ;;
   deb-contents)
-    rm -rf contents && dpkg-deb -x "$deb" contents
     dpkg-deb -c "$deb" | tee contents.txt
     if grep -q 'LICENSE\|\.1$' contents.txt; then
       echo "the package has a license file or an uncompressed manual page"
       exit 1
     fi
-    packaged contents "deb/golf-purchase-$upstream/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+    # Each program that the build made, its page and the copyright, as
+    # the other packages are checked.
+    "$source/tests/packages/package_test.sh" contents deb "${deb##*/}" \
+      "deb/golf-purchase-$upstream/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/programs.txt" \
+      usr/bin usr/share/man/man1 .1.gz usr/share/doc/golf-purchase/copyright --
     ;;
   autopkgtest)
     # In a chroot of Debian 12 with the package installed.

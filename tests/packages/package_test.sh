@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Checks a package that cpack made of a build, in the folder that ctest
+# Checks a package, such as cpack makes of a build, in the folder that ctest
 # runs it in:
 #
 #   make CPACK CONFIG_FILE BUILD_TYPE
 #       the build's package, made anew in made/
 #   contents PACKAGE_DIR NAME LIST BIN MAN SUFFIX LICENSE [--crlf] [-- EMULATOR...]
-#       the package NAME (a pattern for an RPM) unpacked: a program for
-#       each that LIST names, in BIN,
-#       each with its page PROGRAM.SUFFIX in MAN, the license LICENSE,
-#       and every program run on every transcript
+#       the package NAME (or the one that a pattern names) unpacked: a
+#       program for each that LIST names, in BIN, each with its page
+#       PROGRAM.SUFFIX in MAN, the license LICENSE, and every program run
+#       on every transcript; an RPM, a Debian package, a tarball or a zip
 #   rpmlint PACKAGE_DIR CONFIG      rpmlint finds nothing in the RPM
 #   no-rpm BUILD                    a statically linked build makes no RPM
 #   again PACKAGE_DIR SOURCE BUILD  the same payload from a copy of SOURCE,
@@ -16,16 +16,16 @@
 #                                   made elsewhere, in another time zone,
 #                                   locale and umask
 #
-# PACKAGE_DIR holds the one package of its format. A tarball or zip archive
-# unpacks into one top folder, named as it is, in which the paths are.
+# A tarball or zip archive unpacks into one top folder, named as it is, in
+# which the paths are.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The one package of a format in DIR.
+# The one package in DIR that PATTERN names.
 package() {
   local found
-  found=$(find "$(cd "$1" && pwd)" -maxdepth 1 -name "*.$2")
-  [[ -n $found && $found != *$'\n'* ]] || { echo "not one .$2 in $1: ${found:-none}"; exit 1; }
+  found=$(find "$(cd "$1" && pwd)" -maxdepth 1 -name "$2")
+  [[ -n $found && $found != *$'\n'* ]] || { echo "not one $2 in $1: ${found:-none}"; exit 1; }
   echo "$found"
 }
 
@@ -34,7 +34,8 @@ unpack() {
   rm -rf "$3"
   mkdir -p "$3"
   case $1 in
-    RPM) (cd "$3" && rpm2cpio "$2" | cpio -idm --quiet) ;;
+    rpm) (cd "$3" && rpm2cpio "$2" | cpio -idm --quiet) ;;
+    deb) dpkg-deb -x "$2" "$3" ;;
     *) (cd "$3" && cmake -E tar xf "$2") ;;
   esac
 }
@@ -50,17 +51,13 @@ case $check in
     (($# >= 7)) || { echo "usage: $0 contents PACKAGE_DIR NAME LIST BIN MAN SUFFIX LICENSE ..." >&2; exit 2; }
     dir=$1 name=$2 list=$3 bin=$4 man=$5 suffix=$6 license=$7
     shift 7
-    for extension in rpm tar.gz zip; do
+    for extension in rpm deb tar.gz zip; do
       [[ $name != *.$extension ]] || break
     done
-    file=$(package "$dir" "$extension")
-    # shellcheck disable=SC2053 # a pattern for an RPM
-    [[ $(basename "$file") == $name ]] || { echo "made $file, not $name"; exit 1; }
-    format=ARCHIVE
-    [[ $extension != rpm ]] || format=RPM
-    unpack "$format" "$file" unpacked
+    file=$(package "$dir" "$name")
+    unpack "$extension" "$file" unpacked
     root=unpacked
-    if [[ $format != RPM ]]; then
+    if [[ $extension == tar.gz || $extension == zip ]]; then
       root=unpacked/${name%".$extension"}
       [[ $(ls unpacked) == "${root#unpacked/}" ]] || { echo "$file has not one top folder $root"; exit 1; }
     fi
@@ -81,7 +78,7 @@ case $check in
     "$here/../piped_test.sh" "${crlf[@]}" "$here/../programs.txt" "${paths[@]}" "$@"
     ;;
   rpmlint)
-    rpmlint -c "$2" "$(package "$1" rpm)"
+    rpmlint -c "$2" "$(package "$1" '*.rpm')"
     ;;
   no-rpm)
     if (cd "$1" && cpack -G RPM -B "$OLDPWD/rpm") >static-rpm.log 2>&1; then
@@ -95,7 +92,7 @@ case $check in
     fi
     ;;
   again)
-    declare -A rpm=([first]="$(package "$1" rpm)")
+    declare -A rpm=([first]="$(package "$1" '*.rpm')")
     rm -rf elsewhere elsewhere-build
     mkdir -p elsewhere
     # A copy of the sources, as another unpacking of the release gives them.
@@ -110,12 +107,12 @@ case $check in
       cmake --build elsewhere-build --parallel >/dev/null
       cd elsewhere-build && cpack -G RPM >/dev/null
     )
-    rpm[second]=$(package elsewhere-build rpm)
+    rpm[second]=$(package elsewhere-build '*.rpm')
     # An RPM's header records its build, so the payloads are compared: the
     # listing with modes, owners and times, then every file.
     for build in first second; do
       rpm2cpio "${rpm[$build]}" | (TZ=UTC cpio -t -v --quiet) >"$build.list"
-      unpack RPM "${rpm[$build]}" "$build"
+      unpack rpm "${rpm[$build]}" "$build"
     done
     diff first.list second.list
     diff -r first second
