@@ -356,7 +356,14 @@ int update(int files, char** names) {
       });
     }
     if (result != text) {
-      std::ofstream(names[i], std::ios::binary) << result;
+      std::ofstream out(names[i], std::ios::binary);
+      out << result;
+      out.close();
+      if (!out) {
+        std::fprintf(stderr, "tax_rows: cannot write %s\n", names[i]);
+        status = 1;
+        continue;
+      }
     }
     std::printf("%s: %d of %d purchases refigured\n", names[i], count.changed, count.purchases);
   }
