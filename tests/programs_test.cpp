@@ -170,12 +170,17 @@ std::vector<Piped> readTranscripts() {
 
 const std::vector<Piped> kPiped = readTranscripts();
 
+// The transcript of that name, or none.
+const Piped* findTranscript(const std::string& name) {
+  const auto found = std::find_if(kPiped.begin(), kPiped.end(),
+                                  [&](const Piped& piped) { return piped.name == name; });
+  return found == kPiped.end() ? nullptr : &*found;
+}
+
 const Piped& piped(const std::string& name) {
   static const Piped none{};
-  for (const Piped& piped : kPiped) {
-    if (piped.name == name) {
-      return piped;
-    }
+  if (const Piped* found = findTranscript(name)) {
+    return *found;
   }
   ADD_FAILURE() << kTranscripts << " has no transcript " << name;
   return none;
@@ -183,14 +188,10 @@ const Piped& piped(const std::string& name) {
 
 // The prompts as the transcripts show them, each line ended where the input
 // ends: the item's alone where it ends at once, both where it ends after
-// the item.
+// the item. Read before any test runs, so a missing one is told by a test.
 std::string promptsWhereInputEnds(const std::string& name) {
-  for (const Piped& piped : kPiped) {
-    if (piped.name == name && !piped.out.empty()) {
-      return piped.out.substr(0, piped.out.size() - 1);
-    }
-  }
-  return "";
+  const Piped* found = findTranscript(name);
+  return found == nullptr || found->out.empty() ? "" : found->out.substr(0, found->out.size() - 1);
 }
 const std::string kItemPrompt = promptsWhereInputEnds("no-input");
 const std::string kPrompts = promptsWhereInputEnds("no-price");
