@@ -1,25 +1,54 @@
-# purchase_harden(TARGET): with PURCHASE_HARDENING on, the compile options
-# of the hardening that distributions build their programs with, for GCC
-# and Clang outside Windows, on the interface target that all the project's
-# code links: the stack protector, _FORTIFY_SOURCE=2 outside Debug, stack
-# clash protection and control flow protection, each where the compiler
-# takes it. They come after the flags given, so that they win, as the last
-# of a compiler's flags does. The link options are the programs' own
-# (programs/CMakeLists.txt).
+# The checks and protections that go beyond the language: the standard
+# library's own checks, and the hardening that distributions build their
+# programs with.
 include_guard(GLOBAL)
 include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+include(CMakePushCheckState)
 
+# purchase_library_checks(TARGET): the standard library's checks of bounds
+# and preconditions for Debug builds, and for every build type where
+# PURCHASE_LIBRARY_CHECKS is on: libc++ takes another switch in each era.
+function(purchase_library_checks target)
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(check _GLIBCXX_ASSERTIONS)
+  foreach(era IN ITEMS "15000:_LIBCPP_DEBUG=0" "180000:_LIBCPP_ENABLE_ASSERTIONS=1"
+                       "999999999:_LIBCPP_HARDENING_MODE=_LIBCPP_HARDENING_MODE_EXTENSIVE")
+    string(REGEX REPLACE ":.*" "" before "${era}")
+    check_cxx_source_compiles("#include <cstddef>
+#if !defined(_LIBCPP_VERSION) || _LIBCPP_VERSION >= ${before}
+#error no
+#endif
+int main() { return 0; }" PURCHASE_LIBCXX_BEFORE_${before})
+    if(PURCHASE_LIBCXX_BEFORE_${before})
+      string(REGEX REPLACE "^[0-9]+:" "" check "${era}")
+      break()
+    endif()
+  endforeach()
+  cmake_pop_check_state()
+  if(PURCHASE_LIBRARY_CHECKS)
+    message(STATUS "Standard library checks: ${check}")
+    target_compile_definitions(${target} INTERFACE ${check})
+  else()
+    target_compile_definitions(${target} INTERFACE $<$<CONFIG:Debug>:${check}>)
+  endif()
+endfunction()
+
+# purchase_harden(TARGET): with PURCHASE_HARDENING on, for GCC and Clang
+# outside Windows, the compile options of the hardening on the interface
+# target that all the project's code links. They come after the flags
+# given, so that they win. A compiler that fortifies by default, as
+# Ubuntu's does, would warn of the definition made again.
 function(purchase_harden target)
   if(NOT PURCHASE_HARDENING OR WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     return()
   endif()
-  # A compiler that fortifies by default, as Ubuntu's does, would warn of
-  # the definition made again.
   target_compile_options(${target} INTERFACE -fstack-protector-strong
                          $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>)
-  # Probes on each page of a large stack frame, so that the stack cannot be
-  # made to jump over its guard page, and Intel's indirect branch tracking
-  # and shadow stack: not every target has them.
+  # Stack clash protection and Intel's control flow protection: not every
+  # target has them.
   foreach(option IN ITEMS -fstack-clash-protection -fcf-protection)
     string(MAKE_C_IDENTIFIER "PURCHASE_CAN${option}" can)
     check_cxx_compiler_flag(${option} ${can})
@@ -27,4 +56,49 @@ function(purchase_harden target)
       target_compile_options(${target} INTERFACE ${option})
     endif()
   endforeach()
+endfunction()
+
+# purchase_harden_link(TARGET LIBRARY LINKING RESULT): the hardening's link
+# options on the interface target that the programs link, LIBRARY made
+# position independent where they are, and in RESULT what the hardening
+# test then checks of the programs as linked.
+function(purchase_harden_link target library linking result)
+  set(hardened)
+  if(NOT PURCHASE_HARDENING OR WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set(${result} "" PARENT_SCOPE)
+    return()
+  endif()
+  list(APPEND hardened stack-protector)
+  # Clang, lacking GCC's __va_arg_pack, gets from glibc no checked forms of
+  # the printf family, the only calls of the project's that can have one.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND hardened fortify)
+  endif()
+  if(linking STREQUAL "dynamic")
+    include(CheckPIESupported)
+    check_pie_supported(OUTPUT_VARIABLE purchase_pie LANGUAGES CXX)
+    if(CMAKE_CXX_LINK_PIE_SUPPORTED)
+      set_property(TARGET ${library} PROPERTY POSITION_INDEPENDENT_CODE ON)
+      set_property(TARGET ${target} PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
+      list(APPEND hardened pie)
+    endif()
+    # No library that the programs use nothing from.
+    check_linker_flag(CXX LINKER:--as-needed PURCHASE_CAN_LINK_AS_NEEDED)
+    if(PURCHASE_CAN_LINK_AS_NEEDED)
+      target_link_options(${target} INTERFACE LINKER:--as-needed)
+    endif()
+  elseif(linking STREQUAL "static-pie")
+    list(APPEND hardened pie)
+  endif()
+  # The relocation tables read-only once resolved at start; ELF linkers only.
+  foreach(option IN ITEMS relro now)
+    check_linker_flag(CXX LINKER:-z,${option} PURCHASE_CAN_LINK_${option})
+    if(PURCHASE_CAN_LINK_${option})
+      target_link_options(${target} INTERFACE LINKER:-z,${option})
+      list(APPEND hardened ${option})
+    else()
+      message(STATUS "-z ${option} left out: the linker does not take it")
+    endif()
+  endforeach()
+  set(${result} ${hardened} PARENT_SCOPE)
 endfunction()

@@ -1,21 +1,16 @@
-// The store's sales-tax rate, written here once: the dialogue, the fuzzer,
-// the tests and the tool that finds the tests' rows take it from here, and
-// the build reads it for the manual pages (HACKING.md, "Another tax rate").
+// The store's sales-tax rate. The manual page and the README say it in
+// words, and the tests' table holds the figures it gives.
 #ifndef PURCHASE_TAX_RATE_H
 #define PURCHASE_TAX_RATE_H
 
-// A decimal number, as the build reads this line.
-#define PURCHASE_TAX_RATE 0.08
-
-#define PURCHASE_TEXT_OF(x) #x
-#define PURCHASE_TEXT(x) PURCHASE_TEXT_OF(x)
+#include <string_view>
 
 namespace purchase {
 
-// The double nearest to the rate, and the rate as written, for exact
-// arithmetic.
-inline constexpr double kTaxRate = PURCHASE_TAX_RATE;
-inline constexpr const char* kTaxRateText = PURCHASE_TEXT(PURCHASE_TAX_RATE);
+// The rate as written, for the tests' exact arithmetic, and the double
+// nearest to it, which the dialogue computes with.
+inline constexpr std::string_view kTaxRateText = "0.08";
+inline constexpr double kTaxRate = 0.08;
 
 }  // namespace purchase
 

@@ -3,8 +3,8 @@
 # transcripts of tests/transcripts.txt, which the programs are tested
 # against: the README's run at a console and its run on a pipe, the figures
 # of its sentence on rounding, and each command of a page's EXAMPLES with
-# what it shows. TABLE is tests/programs.txt, with the banners, and the
-# transcripts are read from beside it.
+# what it shows. TABLE is programs/programs.txt, with the banners; the
+# transcripts are read from beside this script.
 #
 #   tests/examples_test.sh TABLE README PAGE...
 set -uo pipefail
@@ -12,7 +12,7 @@ export LC_ALL=C
 (($# >= 3)) || { echo "usage: $0 TABLE README PAGE..." >&2; exit 2; }
 table=$1 readme=$2
 shift 2
-transcripts=$(dirname "$table")/transcripts.txt
+transcripts=$(dirname "$0")/transcripts.txt
 work=$(mktemp -d "$PWD/examples-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -118,8 +118,8 @@ else
   # It shows that the amounts need not add up.
   cents() { local figure=${1/./}; echo $((10#$figure)); }
   if (($(cents "${BASH_REMATCH[2]}") + $(cents "${BASH_REMATCH[3]}") == $(cents "${BASH_REMATCH[4]}"))); then
-    fail "$readme's figures of \`$typed\` add up: choose a price from the RoundedOnTheirOwn row" \
-      "that tools/tax_rows proposes, for this sentence and its transcripts"
+    fail "$readme's figures of \`$typed\` add up: choose a price whose amounts, each rounded" \
+      "on its own, do not"
   fi
   found=
   while IFS= read -r line; do

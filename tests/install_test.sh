@@ -4,7 +4,7 @@
 # them on the piped test's transcripts.
 # BINDIR and MANDIR are where the configuration installs the programs and
 # the pages, as absolute paths, which the staging folder is put in front of;
-# TABLE is tests/programs.txt, which gives each program's banner. It reads
+# TABLE is programs/programs.txt, which gives each program's banner. It reads
 # the warnings of man-db's man.
 #
 #   tests/install_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR TABLE PROGRAM...

@@ -2,9 +2,9 @@
 # Runs each program end to end with its input on a pipe, on any target, on
 # every transcript of tests/transcripts.txt: a Windows build runs under an
 # emulator, and there every line feed the programs write comes out as CR LF.
-# TABLE is tests/programs.txt, which gives each program's banner, and the
-# transcripts are read from beside it; a program is known by its file's
-# name.
+# TABLE is programs/programs.txt, which gives each program's banner; the
+# transcripts are read from beside this script. A program is known by its
+# file's name.
 #
 #   tests/piped_test.sh [--crlf] TABLE PROGRAM... [-- EMULATOR...]
 set -uo pipefail
@@ -20,7 +20,7 @@ if [[ ${1-} == --crlf ]]; then
   shift
 fi
 (($# >= 2)) || usage
-table=$1 transcripts=$(dirname "$1")/transcripts.txt
+table=$1 transcripts=$(dirname "$0")/transcripts.txt
 shift
 declare -A banner=()
 while IFS=$'\t' read -r name _ line; do
@@ -90,8 +90,6 @@ done <"$transcripts"
 
 if ((failures > 0)); then
   echo "$failures checks failed"
-  echo "(after a change of the tax rate, tools/tax_rows --update writes the new figures into"
-  echo "$transcripts: HACKING.md, \"Another tax rate\")"
   exit 1
 fi
 echo "all piped runs of ${programs[*]} gave the expected output"

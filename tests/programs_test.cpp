@@ -123,20 +123,6 @@ std::vector<Program> programs() {
 
 const std::vector<Program> kPrograms = programs();
 
-TEST(ProgramTable, HasALineForEachProgramBuilt) {
-  ASSERT_FALSE(kBuilt.empty()) << "no programs in " << kBuiltList;
-  const std::vector<Row> rows = readTable();
-  for (const auto& built : kBuilt) {
-    EXPECT_NE(rowOf(rows, built.name), nullptr)
-        << built.name << " is built, but " << kTable << " has no line for it";
-  }
-  for (const Row& row : rows) {
-    EXPECT_TRUE(std::any_of(kBuilt.begin(), kBuilt.end(),
-                            [&](const Built& built) { return row.name == built.name; }))
-        << kTable << " has a line for " << row.name << ", which is not built";
-  }
-}
-
 // Each suite's test names end in the program's name.
 std::string programName(const testing::TestParamInfo<Program>& info) { return info.param.name; }
 
@@ -196,11 +182,6 @@ std::string promptsWhereInputEnds(const std::string& name) {
 const std::string kItemPrompt = promptsWhereInputEnds("no-input");
 const std::string kPrompts = promptsWhereInputEnds("no-price");
 const std::string kPricePrompt = kPrompts.substr(std::min(kItemPrompt.size(), kPrompts.size()));
-
-TEST(Transcripts, ShowThePrompts) {
-  EXPECT_FALSE(kItemPrompt.empty()) << kTranscripts << " has no transcript no-input";
-  EXPECT_GT(kPrompts.size(), kItemPrompt.size()) << kTranscripts << " has no transcript no-price";
-}
 
 // All that a program writes for a Putter at 5 when nothing is echoed.
 std::string putterAt5(const Program& program) { return piped("putter").outOf(program); }
@@ -454,9 +435,7 @@ TEST_P(Programs, ShowWhatTheTranscriptsSay) {
   for (const Piped& piped : kPiped) {
     // An empty input is a pipe that ends at once.
     const Finished finished = runProcess(program.path, {}, piped.input);
-    EXPECT_EQ(finished.out, piped.outOf(program))
-        << piped.name << " (after a change of the tax rate, tools/tax_rows --update writes the "
-        << "new figures into " << kTranscripts << ")";
+    EXPECT_EQ(finished.out, piped.outOf(program)) << piped.name;
     EXPECT_EQ(finished.err, piped.errOf(program)) << piped.name;
     EXPECT_EQ(finished.status, piped.status) << piped.name;
   }

@@ -1,7 +1,7 @@
 // The text that an escaped string stands for, as tests/transcripts.txt and
 // C string literals write it: \n, \r, \t, \v, \f and \xHH, and a backslash
 // before any other character for that character. The process tests read
-// the transcripts with it, and tax_rows the tables it updates.
+// the transcripts with it.
 #ifndef PURCHASE_TESTS_UNESCAPED_H
 #define PURCHASE_TESTS_UNESCAPED_H
 

@@ -30,7 +30,7 @@ for architecture in "$@"; do
   IFS=: read -r architecture gnu _ <<<"$architecture"
   packages+=,g++-$gnu,qemu-user
   script+="; export PURCHASE_ARCH=$architecture
-    cmake --workflow --preset linux-cross && cmake --workflow --preset release-static-cross"
+    cmake --workflow --preset linux-cross"
 done
 status=0
 tools/debian_chroot.sh "$release" "build-chroot-$release" "$packages" bash -c "$script" ||

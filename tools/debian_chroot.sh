@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs COMMAND in a chroot of the Debian release RELEASE (such as bullseye,
 # trixie or sid) with PACKAGES installed, made by mmdebstrap in DIR on first
-# use. A copy of the files that git tracks is put at /src, anew each time,
-# so that builds there start clean. A .deb file among the packages is
-# installed from that file. The packages come from the Debian mirror that
-# this machine's own apt sources name. Needs root; exits 75 where apt finds
-# that the packages cannot be installed together, as happens in unstable
-# mid-transition, and 1 where the chroot cannot be made for another reason.
+# use. A copy of the files that git tracks is put at /src, and each .deb
+# file among the packages is installed from that file, anew each time, so
+# that every run tests what it was given. The chroot's /proc and /dev/pts
+# are mounted in a PID and mount namespace of the run's own. The packages
+# come from the Debian mirror that this machine's own apt sources name.
+# Needs root; exits 75 where apt finds that the packages cannot be
+# installed together, as happens in unstable mid-transition, and 1 where
+# the chroot cannot be made for another reason.
 #
 #   tools/debian_chroot.sh RELEASE DIR PACKAGE[,PACKAGE...] COMMAND...
 set -euo pipefail
@@ -21,19 +23,10 @@ if [[ ! -x $dir/usr/bin/apt-get ]]; then
   # The archive of unstable is remade every few hours; its Release file may
   # have expired where the mirror lags.
   [[ $release != sid ]] || options+=(--aptopt='Acquire::Check-Valid-Until "false"')
-  debs=() names=()
+  names=()
   IFS=, read -ra wanted <<<"$packages"
   for package in "${wanted[@]}"; do
-    if [[ $package == *.deb ]]; then
-      debs+=("$package")
-    else
-      names+=("$package")
-    fi
-  done
-  hooks=()
-  for deb in "${debs[@]}"; do
-    hooks+=(--customize-hook="copy-in $deb /tmp"
-      --customize-hook="chroot \$1 dpkg -i /tmp/$(basename "$deb")")
+    [[ $package == *.deb ]] || names+=("$package")
   done
   # The first mirror of Debian's own archive, not of its security updates.
   # shellcheck disable=SC2016 # apt's own format, not the shell's
@@ -41,7 +34,7 @@ if [[ ! -x $dir/usr/bin/apt-get ]]; then
     awk '$1 == "Debian" { print $2; exit }')
   [[ -n $mirror ]] || { echo "$0: this machine's apt sources name no Debian mirror" >&2; exit 1; }
   log=$(mktemp)
-  if ! IFS=, mmdebstrap --variant=apt --include="${names[*]}" "${options[@]}" "${hooks[@]}" \
+  if ! IFS=, mmdebstrap --variant=apt --include="${names[*]}" "${options[@]}" \
     "$release" "$dir" "$mirror" 2>&1 | tee "$log"; then
     rm -rf "$dir"
     echo "$0: could not make a chroot of $release with $packages" >&2
@@ -56,27 +49,32 @@ if [[ ! -x $dir/usr/bin/apt-get ]]; then
   rm -f "$log"
 fi
 
-mounts=()
-unmount() {
-  local i
-  for ((i = ${#mounts[@]} - 1; i >= 0; --i)); do
-    umount -l "${mounts[i]}" 2>/dev/null || true
-  done
-}
-trap unmount EXIT
-rm -rf "$dir/src"
-mkdir -p "$dir/src" "$dir/proc" "$dir/dev/pts"
+rm -rf "$dir/src" "$dir/debs"
+mkdir -p "$dir/src" "$dir/debs" "$dir/proc" "$dir/dev/pts"
 (cd "$source" && git ls-files -z | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
   tar -C "$dir/src" -xf -
-# Processes and pseudo-terminals for the tests; mmdebstrap made the rest of
-# /dev. Nothing else of this machine's is mounted, so that removing the
-# folder removes nothing else.
-mount -t proc proc "$dir/proc" && mounts+=("$dir/proc")
-mount --bind /dev/pts "$dir/dev/pts" && mounts+=("$dir/dev/pts")
+IFS=, read -ra wanted <<<"$packages"
+for package in "${wanted[@]}"; do
+  [[ $package != *.deb ]] || cp "$package" "$dir/debs/"
+done
 # No setting of this machine's reaches the build, but what the build asks
 # for, where it is set: an empty SOURCE_DATE_EPOCH is an error to dpkg.
 settings=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8)
 for name in CMAKE_COMPILE_WARNING_AS_ERROR CMAKE_BUILD_PARALLEL_LEVEL PURCHASE_ARCH SOURCE_DATE_EPOCH; do
   [[ -z ${!name-} ]] || settings+=("$name=${!name}")
 done
-env -i "${settings[@]}" chroot "$dir" bash -c 'cd /src && "$@"' bash "$@"
+cat >"$dir/run" <<'EOF'
+set -e
+cd /src
+if compgen -G '/debs/*.deb' >/dev/null; then dpkg -i /debs/*.deb >/dev/null; fi
+exec "$@"
+EOF
+# Processes and pseudo-terminals for the tests, in namespaces that end with
+# the run, so that nothing stays mounted; mmdebstrap made the rest of /dev.
+# shellcheck disable=SC2016 # expanded by the shell in the namespaces
+unshare --pid --fork --mount --propagation private bash -euo pipefail -c '
+  mount -t proc proc "$1/proc"
+  mount --bind /dev/pts "$1/dev/pts"
+  shift
+  exec "$@"
+' bash "$dir" env -i "${settings[@]}" chroot "$dir" bash /run "$@"

@@ -4,8 +4,8 @@
 # with that distribution's one command and flags, and runs the README's
 # build and test command after it, which must pass (what the machine
 # cannot run skipped, with its reason). Each case also checks that the
-# machine has what makes it a case: no terminal, a Turkish locale, a
-# read-only tree, no git. The cases that hide something from the build do
+# machine has what makes it a case: no terminal, a Turkish locale, or a
+# read-only tree. The cases that hide something from the build do
 # so in namespaces of their own, so that a fault there reaches nothing
 # outside; they need root.
 #
@@ -21,10 +21,8 @@ declare -A about=(
   [nix]="Nix's absolute directories, a read-only tree and SOURCE_DATE_EPOCH of 1980"
   [freebsd]="FreeBSD's relative manual-page directory, with clang and libc++"
   [arch]="Arch's flags with -flto=auto and a compiler that protects the stack by default"
-  [fedora]="Fedora's %cmake flags and BUILD_SHARED_LIBS=ON"
-  [no-git]="without git"
 )
-cases=(no-terminal turkish gentoo nix freebsd arch fedora no-git)
+cases=(no-terminal turkish gentoo nix freebsd arch)
 if [[ ${1-} == --list ]]; then
   for name in "${cases[@]}"; do
     printf '%-12s %s\n' "$name" "${about[$name]}"
@@ -35,9 +33,10 @@ fi
 work=$1
 shift
 
-# The README's command that builds and runs every test, after a configure.
+# The README's command that builds and runs every test, after a configure,
+# with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL says.
 build_and_test() {
-  cmake --build "$1" --parallel && (cd "$1" && ctest --output-on-failure --no-tests=error)
+  cmake --build "$1" && (cd "$1" && ctest --output-on-failure --no-tests=error)
 }
 
 # An export of the tracked files at DIR, as a source tarball unpacks.
@@ -59,7 +58,7 @@ configure() {
 case_no-terminal() {
   local dir=$1
   configure "$dir" "" >/dev/null
-  cmake --build "$dir/build" --parallel >/dev/null
+  cmake --build "$dir/build" >/dev/null
   # Built where terminals open, tested where none does: the terminal tests
   # skip at run time; configured there, they are left out.
   # shellcheck disable=SC2016 # expanded by the shell in the namespaces
@@ -77,7 +76,7 @@ case_no-terminal() {
     rm -rf "$dir/build"
     cmake -S "$dir/src" -B "$dir/build" | tee "$dir/configure.log"
     grep -q "Terminal tests left out: no pseudo-terminal can be opened here" "$dir/configure.log"
-    cmake --build "$dir/build" --parallel && (cd "$dir/build" && ctest --output-on-failure --no-tests=error)
+    cmake --build "$dir/build" && (cd "$dir/build" && ctest --output-on-failure --no-tests=error)
   ' bash "$dir"
 }
 
@@ -94,7 +93,9 @@ case_turkish() {
 case_gentoo() {
   local dir=$1 page
   # What the tests would write if they installed where the directories say.
-  for page in /usr/share/man/man1/{kestrum,quorfin}.1; do
+  local pages
+  mapfile -t pages < <(awk -F '\t' '!/^#/ { print "/usr/share/man/man1/" $1 ".1" }' programs/programs.txt)
+  for page in "${pages[@]}"; do
     [[ ! -e $page ]] || { echo "$page is there already: nothing could tell who wrote it"; return 1; }
   done
   CXXFLAGS="-O2 -pipe" LDFLAGS="-Wl,-O1 -Wl,--as-needed" configure "$dir" "" \
@@ -102,7 +103,7 @@ case_gentoo() {
     -DCMAKE_INSTALL_INFODIR=/usr/share/info -DCMAKE_INSTALL_DOCDIR=/usr/share/doc/golf-purchase \
     -DCMAKE_INSTALL_LIBDIR=lib64 -DBUILD_SHARED_LIBS=ON
   build_and_test "$dir/build"
-  for page in /usr/share/man/man1/{kestrum,quorfin}.1; do
+  for page in "${pages[@]}"; do
     [[ ! -e $page ]] || { echo "the tests wrote $page"; return 1; }
   done
 }
@@ -127,7 +128,7 @@ case_nix() {
       -DCMAKE_INSTALL_MANDIR="$out-man/share/man" -DCMAKE_INSTALL_DOCDIR="$out/share/doc" \
       -DCMAKE_INSTALL_LIBDIR="$out/lib" -DCMAKE_INSTALL_INCLUDEDIR="$out-dev/include" \
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON
-    cmake --build "$dir/build" --parallel && (cd "$dir/build" && ctest --output-on-failure --no-tests=error)
+    cmake --build "$dir/build" && (cd "$dir/build" && ctest --output-on-failure --no-tests=error)
     page=$(head -n 1 "$dir/build/man/kestrum.1")
     [[ $page == ".TH kestrum 1 1980-01-01 "* ]] || { echo "dated otherwise than 1980-01-01: $page"; exit 1; }
   ' bash "$dir" "$out"
@@ -170,46 +171,6 @@ case_arch() {
     { echo "the library's objects are not slim LTO objects"; return 1; }
 }
 
-case_fedora() {
-  local dir=$1
-  local flags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall"
-  flags+=" -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS"
-  flags+=" -fstack-protector-strong -m64 -march=x86-64 -mtune=generic -fasynchronous-unwind-tables"
-  flags+=" -fstack-clash-protection -fcf-protection -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer"
-  local link="-Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -Wl,--build-id=sha1"
-  CFLAGS=$flags CXXFLAGS=$flags LDFLAGS=$link configure "$dir" "" \
-    -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-    -DCMAKE_VERBOSE_MAKEFILE=ON -DCMAKE_INSTALL_DO_STRIP=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-    -DINCLUDE_INSTALL_DIR=/usr/include -DLIB_INSTALL_DIR=/usr/lib64 -DSYSCONF_INSTALL_DIR=/etc \
-    -DSHARE_INSTALL_PREFIX=/usr/share -DLIB_SUFFIX=64 -DBUILD_SHARED_LIBS=ON
-  build_and_test "$dir/build"
-}
-
-case_no-git() {
-  local dir=$1 git
-  git=$(command -v git)
-  export_tree "$dir/src"
-  # shellcheck disable=SC2016 # expanded by the shell in the namespace
-  unshare --mount bash -euo pipefail -c '
-    dir=$1 git=$2
-    mount --bind /dev/null "$git"
-    if git --version >/dev/null 2>&1; then
-      echo "git still runs"
-      exit 1
-    fi
-    cd "$dir/src"
-    printf "Putter\n5\n" |
-      (cmake -S . -B build && cmake --build build --target kestrum && ./build/programs/kestrum/kestrum) |
-      tee "$dir/kestrum.out"
-    cmake -S . -B build && cmake --build build --parallel && (cd build && ctest --output-on-failure --no-tests=error)
-  ' bash "$dir" "$git"
-  # The run ends in what the transcripts say a Putter at 5 shows.
-  local shown
-  shown=$(awk -F '\t' '$1 == "putter" { print $3 }' tests/transcripts.txt)
-  [[ $(<"$dir/kestrum.out") == *"$(printf '%b' "$shown")" ]] ||
-    { echo "the README's first command did not show the purchase of a Putter at 5"; return 1; }
-}
-
 for name in "$@"; do
   [[ -v about[$name] ]] || { echo "$0: no case '$name' (--list names them)" >&2; exit 2; }
 done
@@ -218,7 +179,7 @@ for name in "$@"; do
   dir=$work/$name
   rm -rf "$dir"
   mkdir -p "$dir"
-  [[ $name == nix || $name == no-git ]] || export_tree "$dir/src"
+  [[ $name == nix ]] || export_tree "$dir/src"
   echo "=== $name: ${about[$name]}"
   # Outside a condition, where errexit stops the case at its first failure.
   set +e

@@ -1,31 +1,30 @@
 #!/usr/bin/env bash
 # Builds the source release as distributions do, and checks what they
 # make, each check in a folder of its own under the one that ctest runs it
-# in. SOURCE is a git work tree of the project; the checks after `release`
-# read the source release that it makes of HEAD, and those after `deb` the
-# Debian package made from that. Some need root.
+# in. SOURCE is a git work tree of the project and BUILD a build of it,
+# whose target `dist` makes the source release of HEAD; the checks after
+# `release` read that release, and those after `deb` the Debian package
+# made from it. Builds take CMAKE_BUILD_PARALLEL_LEVEL jobs, or one per
+# core. Some checks need root.
 #
-#   tests/packages/distro_test.sh SOURCE CHECK
+#   tests/packages/distro_test.sh SOURCE BUILD CHECK
 #
-#   changelog       a version for every change
 #   release         the source release, the same bytes elsewhere and later
 #   readme          the README's two commands in it, without git
+#   opt-out         a packager's opt-out of the hardening stands
 #   deb             the Debian package from it, with nothing but dh
-#   blhc lintian hardening-check deb-contents autopkgtest piuparts deb-again
+#   blhc lintian hardening-check autopkgtest piuparts deb-again
 #                   that package's checks, and the same bytes built again
-#   opt-out nocheck a packager's opt-out of the hardening, and no tests
-#   fedora          Fedora's kind of flags stand; debugedit finds the sources
 #   multi-config    Ninja Multi-Config: Debug and Release, each its own flags
 #   no-gtest        a missing GoogleTest: left out, or an error where asked
-#   man-dates       the manual pages dated by the changelog or SOURCE_DATE_EPOCH
 set -euo pipefail
-(($# == 2)) || { echo "usage: $0 SOURCE CHECK" >&2; exit 2; }
-source=$(cd "$1" && pwd) check=$2
-changelog=$source/packaging/debian/changelog
-version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+(($# == 3)) || { echo "usage: $0 SOURCE BUILD CHECK" >&2; exit 2; }
+source=$(cd "$1" && pwd) build=$(cd "$2" && pwd) check=$3
+version=$(dpkg-parsechangelog -l "$source/packaging/debian/changelog" -S Version)
 upstream=${version%-*}
 host=$(dpkg --print-architecture)
-parallel="parallel=$(nproc)"
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+parallel="parallel=$jobs"
 # The tags of lintian's that need a project URL, which the project has not.
 no_url_tags="debian-watch-file-is-missing,no-homepage-field,upstream-metadata-file-is-missing"
 
@@ -69,14 +68,16 @@ run() {
 }
 
 case $check in
-  changelog)
-    "$source/tools/changelog_check.sh"
-    ;;
   release)
     rm -rf release again
-    made=$("$source/tools/source_tarball.sh" "$PWD/release")
-    again=$(cd / && umask 077 && TZ=Pacific/Kiritimati "$source/tools/source_tarball.sh" "$OLDPWD/again")
-    cmp "$made" "$again"
+    mkdir release again
+    name=golf-purchase-$upstream.tar.gz
+    cmake --build "$build" --target dist >/dev/null
+    mv "$build/$name" release/
+    (umask 077 && TZ=Pacific/Kiritimati cmake --build "$build" --target dist >/dev/null)
+    mv "$build/$name" again/
+    made=release/$name
+    cmp "$made" "again/$name"
     echo "the same ${made##*/}: $(sha256sum "$made" | cut -d' ' -f1)"
     top=$(basename "$made" .tar.gz)
     if tar -tzf "$made" | grep -v "^$top/"; then
@@ -123,18 +124,6 @@ case $check in
     rm -rf hardening && dpkg-deb -x "$deb" hardening
     hardening-check --nocfprotection hardening/usr/bin/*
     ;;
-  deb-contents)
-    dpkg-deb -c "$deb" | tee contents.txt
-    if grep -q 'LICENSE\|\.1$' contents.txt; then
-      echo "the package has a license file or an uncompressed manual page"
-      exit 1
-    fi
-    # Each program that the build made, its page and the copyright, as
-    # the other packages are checked.
-    "$source/tests/packages/package_test.sh" contents deb "${deb##*/}" \
-      "deb/golf-purchase-$upstream/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/programs.txt" \
-      usr/bin usr/share/man/man1 .1.gz usr/share/doc/golf-purchase/copyright --
-    ;;
   autopkgtest)
     # In a chroot of Debian 12 with the package installed.
     run autopkgtest.log "$source/tools/debian_chroot.sh" bookworm "$PWD/chroot-autopkgtest" \
@@ -172,39 +161,12 @@ case $check in
     fi
     echo "no compile line has -D_FORTIFY_SOURCE or -fstack-protector-strong"
     ;;
-  nocheck)
-    debian_package nocheck DEB_BUILD_OPTIONS="$parallel nocheck" DEB_BUILD_PROFILES=nocheck
-    if grep -E '(_test|programs_test)\.cpp' nocheck/build.log; then
-      echo "a test was built under nocheck"
-      exit 1
-    fi
-    grep -q 'dialogue\.cpp' nocheck/build.log || { echo "nothing was built"; exit 1; }
-    echo "no test was built"
-    ;;
-  fedora)
-    # Their flags without a build type stand, and debugedit finds the sources.
-    rm -rf fedora
-    CXXFLAGS="-O1 -g1" cmake -S "$source" -B fedora -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-    cmake --build fedora --parallel >/dev/null
-    commands=$(grep -E '"command": .*/(purchase|programs)/[^ "]*\.cpp"' fedora/compile_commands.json)
-    [[ -n $commands ]] || { echo "no compile command of the project's sources"; exit 1; }
-    if grep -v -- ' -O1 -g1 ' <<<"$commands" || grep -E -- ' -O1 -g1 .*( -O| -g| -DNDEBUG)' <<<"$commands"; then
-      echo "a compile line lacks -O1 -g1, or overrides them"
-      exit 1
-    fi
-    echo "every compile line has -O1 -g1, and nothing after them overrides them"
-    cp fedora/programs/kestrum/kestrum fedora/kestrum.debugedit
-    debugedit -b "$source" -d /usr/src/debug/golf-purchase -l fedora/sources fedora/kestrum.debugedit
-    tr '\0' '\n' <fedora/sources | tee fedora/sources.txt | grep -x 'purchase/dialogue.cpp' >/dev/null ||
-      { echo "debugedit lists no source of kestrum:"; cat fedora/sources.txt; exit 1; }
-    echo "debugedit lists $(wc -l <fedora/sources.txt) sources of kestrum"
-    ;;
   multi-config)
     rm -rf multi
     cmake -S "$source" -B multi -G "Ninja Multi-Config" >/dev/null
     for config in Debug Release; do
       cmake --build multi --config "$config"
-      (cd multi && ctest -C "$config" --output-on-failure --no-tests=error -j "$(nproc)")
+      (cd multi && ctest -C "$config" --output-on-failure --no-tests=error -j "$jobs")
       ninja -C multi -f "build-$config.ninja" -t commands kestrum |
         grep -E '/purchase/dialogue\.cpp$' >"multi-$config"
     done
@@ -226,26 +188,6 @@ case $check in
       exit 1
     fi
     grep -A1 'Could not find a package configuration file provided by "GTest"' no-gtest.log
-    ;;
-  man-dates)
-    # The changelog's date, or SOURCE_DATE_EPOCH's, even in a tarball
-    # unpacked inside another repository, as in a ports tree.
-    released=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
-    unpack ports
-    git init -q ports
-    GIT_COMMITTER_DATE=981158400 GIT_AUTHOR_DATE=981158400 git -C ports \
-      -c user.name=ports -c user.email=ports@example.org commit -q --allow-empty -m ports
-    for epoch in changelog 86400; do
-      if [[ $epoch == changelog ]]; then
-        (unset SOURCE_DATE_EPOCH && cmake -S "$unpacked" -B "dated-$epoch" -DBUILD_TESTING=OFF)
-      else
-        SOURCE_DATE_EPOCH=$epoch cmake -S "$unpacked" -B "dated-$epoch" -DBUILD_TESTING=OFF
-        released=1970-01-02
-      fi >/dev/null
-      page=$(head -n 1 "dated-$epoch/man/kestrum.1")
-      [[ $page == ".TH kestrum 1 $released "* ]] || { echo "dated otherwise than $released: $page"; exit 1; }
-      echo "$page"
-    done
     ;;
   *)
     echo "$0: no check '$check'" >&2

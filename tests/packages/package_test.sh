@@ -75,7 +75,7 @@ case $check in
       crlf=(--crlf)
       shift
     fi
-    "$here/../piped_test.sh" "${crlf[@]}" "$here/../programs.txt" "${paths[@]}" "$@"
+    "$here/../piped_test.sh" "${crlf[@]}" "$here/../../programs/programs.txt" "${paths[@]}" "$@"
     ;;
   rpmlint)
     rpmlint -c "$2" "$(package "$1" '*.rpm')"
