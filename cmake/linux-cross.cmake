@@ -7,15 +7,18 @@
 #   cmake -S . -B build-arm64 --toolchain cmake/linux-cross.cmake -DPURCHASE_ARCH=arm64
 #   PURCHASE_ARCH=arm64 cmake --workflow --preset linux-cross
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PURCHASE_ARCH)
-include(${CMAKE_CURRENT_LIST_DIR}/PurchaseArchitectures.cmake)
-purchase_architecture(debian "${PURCHASE_ARCH}" purchase_debian PURCHASE_TRIPLET purchase_qemu)
-if(NOT PURCHASE_TRIPLET)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt line REGEX "^${PURCHASE_ARCH} ")
+string(REGEX MATCHALL "[^ ]+" fields "${line}")
+list(LENGTH fields count)
+if(NOT PURCHASE_ARCH OR count LESS 3)
   file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt names REGEX "^[^#]")
   list(TRANSFORM names REPLACE " .*" "")
   list(JOIN names ", " names)
   message(FATAL_ERROR "linux-cross.cmake needs PURCHASE_ARCH set to one of ${names}, "
                       "not '${PURCHASE_ARCH}'")
 endif()
+list(GET fields 1 PURCHASE_TRIPLET)
+list(GET fields 2 purchase_qemu)
 
 set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${PURCHASE_TRIPLET})

@@ -1,21 +1,46 @@
 // Runs the dialogue on arbitrary input with each program's settings and
 // checks it against a separate reading of the same input: either the whole
 // summary, exact to the byte, with the amounts that the price gives, or no
-// summary and a one-line error.
+// summary and a one-line error. The wording is that of the tests' table.
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue.h"
 #include "programs.h"
 #include "tax_rate.h"
+#include "unescaped.h"
 
 namespace {
+
+// What the table shows after the banner, split where a run's own text
+// goes: before the item, after it and around the three amounts.
+struct Wording {
+  std::string itemPrompt;  // and the line feed that ends it, where the input ends
+  std::string prompts;     // both, and the line feed after them
+  std::string pieces[5];
+};
+Wording wording;
+
+std::string transcriptOut(const std::string& name) {
+  std::ifstream table(PURCHASE_TRANSCRIPTS);
+  for (std::string line; std::getline(table, line);) {
+    if (line.rfind(name + "\t", 0) == 0) {
+      const std::size_t input = line.find('\t') + 1;
+      const std::size_t out = line.find('\t', input) + 1;
+      return unescaped(line.substr(out, line.find('\t', out) - out));
+    }
+  }
+  std::fprintf(stderr, "%s has no transcript %s\n", PURCHASE_TRANSCRIPTS, name.c_str());
+  std::abort();
+}
 
 // The text with C's escapes for quotes, backslashes and every byte that is
 // not printable ASCII, so that a report shows each byte of it.
@@ -140,14 +165,13 @@ void check(const purchase::Settings& settings, const std::string& input) {
   std::ostringstream out;
   const purchase::Outcome outcome = purchase::runDialogue(settings, in, out);
   const std::string output = out.str();
-  const std::string itemPrompt =
-      std::string(settings.banner) + "\n\nEnter name of item you wish to purchase:  ";
-  const std::string opening = itemPrompt + "Enter price of the item:  ";
+  const std::string itemPrompt = std::string(settings.banner) + "\n\n" + wording.itemPrompt;
+  const std::string opening = std::string(settings.banner) + "\n\n" + wording.prompts;
 
   const Reading reading = read(input);
   if (!reading.hasItem) {
     require(outcome.error.has_value(), "a purchase without an item", input);
-    require(output == itemPrompt + "\n", "other output than the item prompt line", input);
+    require(output == itemPrompt, "other output than the item prompt line", input);
     return;
   }
   double price = 0;
@@ -162,7 +186,7 @@ void check(const purchase::Settings& settings, const std::string& input) {
 
   if (outcome.error) {
     require(!good, "a good price was refused", input);
-    require(output == opening + "\n", "output other than banner and prompt lines after an error",
+    require(output == opening, "output other than banner and prompt lines after an error",
             input);
     require(!outcome.error->empty(), "an error without a message", input);
     require(outcome.error->find('\n') == std::string::npos, "an error of more than one line",
@@ -171,10 +195,10 @@ void check(const purchase::Settings& settings, const std::string& input) {
   }
   require(good, "a bad price was taken", input,
           "price as read: \"" + escaped(reading.price) + "\"\n");
-  const std::string expected =
-      opening + "\n\nSummary of Purchase\n\nYou purchased:  " + reading.item +
-      "\nThe price of your item is " + amount(price) + "\nYour sales tax is " + amount(salesTax) +
-      "\n\n\n\nYour total purchase is $" + amount(totalPurchase) + "\n";
+  const std::string expected = std::string(settings.banner) + "\n\n" + wording.pieces[0] +
+                               reading.item + wording.pieces[1] + amount(price) +
+                               wording.pieces[2] + amount(salesTax) + wording.pieces[3] +
+                               amount(totalPurchase) + wording.pieces[4];
   require(output == expected, "a summary other than the one its price gives", input,
           "price as read: \"" + escaped(reading.price) + "\", so price " + amount(price) +
               ", tax " + amount(salesTax) + " and total $" + amount(totalPurchase) +
@@ -182,6 +206,26 @@ void check(const purchase::Settings& settings, const std::string& input) {
 }
 
 }  // namespace
+
+// The wording, from the purchase of a Putter at 5 and the run without input.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  wording.itemPrompt = transcriptOut("no-input");
+  wording.prompts = transcriptOut("no-price");
+  std::string out = transcriptOut("putter");
+  std::size_t at = 0;
+  int piece = 0;
+  for (const std::string own : {"Putter", "5.00", "0.40", "5.40"}) {
+    const std::size_t found = out.find(own, at);
+    if (found == std::string::npos) {
+      std::fprintf(stderr, "the transcript putter shows no %s\n", own.c_str());
+      std::abort();
+    }
+    wording.pieces[piece++] = out.substr(at, found - at);
+    at = found + own.size();
+  }
+  wording.pieces[piece] = out.substr(at);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

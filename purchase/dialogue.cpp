@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cmath>
 #include <istream>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -29,19 +31,17 @@ std::string_view trimmedLeft(std::string_view text) {
   return text;
 }
 
-// Takes characters from `in` for as long as `wanted` holds for them; the
-// first one that fails it stays in `in`.
-template <typename Predicate>
-std::string takeWhile(std::istream& in, Predicate wanted) {
-  using Traits = std::istream::traits_type;
-  std::string taken;
-  for (Traits::int_type next = in.peek();
-       !Traits::eq_int_type(next, Traits::eof()) && wanted(Traits::to_char_type(next));
-       next = in.peek()) {
-    taken.push_back(Traits::to_char_type(next));
-    in.ignore();
+// The rest of the line, whose line feed stays in `in`. A line longer than a
+// string can hold throws std::length_error.
+std::string restOfLine(std::istream& in) {
+  std::string line;
+  char chunk[4096];
+  while (in.get(chunk, sizeof chunk, '\n')) {
+    line.append(chunk, static_cast<std::size_t>(in.gcount()));
   }
-  return taken;
+  // get() fails where it takes nothing, at the line feed or the end.
+  in.clear(in.rdstate() & ~std::ios::failbit);
+  return line;
 }
 
 // Skips characters of `in` for as long as `wanted` holds for them, and
@@ -83,7 +83,7 @@ PriceEntry readPrice(std::istream& in) {
   const char lastBefore = skipWhile(in, isSpace);
   // The line feed that ends the line is left in `in`: on a console it has
   // arrived with the line, while anything after it may not be typed yet.
-  std::string line = takeWhile(in, [](char c) { return c != '\n'; });
+  std::string line = restOfLine(in);
   // An empty line means the input ended in the white space before it.
   const bool endsWithLineFeed = line.empty() ? lastBefore == '\n' : in.peek() == '\n';
   while (!line.empty() && isSpace(line.back())) {
@@ -162,6 +162,10 @@ class Dialogue {
       return steps();
     } catch (const std::system_error& error) {
       return end("cannot read standard input: " + error.code().message());
+    } catch (const std::length_error&) {
+      return end("memory exhausted");
+    } catch (const std::bad_alloc&) {
+      return end("memory exhausted");
     }
   }
 
@@ -186,6 +190,10 @@ class Dialogue {
       return {writeError()};
     }
     if (!std::getline(in_, whichProduct)) {
+      // getline stops short of the line feed where the string is full.
+      if (whichProduct.size() == whichProduct.max_size()) {
+        return end("memory exhausted");
+      }
       return end("input ended before the item name");
     }
     // A carriage return before the line feed belongs to a DOS line end.

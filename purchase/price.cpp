@@ -98,13 +98,13 @@ constexpr std::int64_t kSmallestPower = -324;
 std::int64_t leadingPower(std::int64_t written, std::string_view exponentDigits,
                           bool negativeExponent) {
   // An exponent that outreaches the digits' own place by more than the
-  // range of a double decides as any larger one does: it is read that far.
+  // range of a double decides as any larger one does: it is read that far,
+  // and never grows past the ceiling, so it cannot overflow.
   const std::int64_t magnitude = written < 0 ? -written : written;
   const std::int64_t ceiling = magnitude + kPowerReach + 1;
   std::int64_t exponent = 0;
   for (const char digit : exponentDigits) {
-    exponent =
-        exponent > (ceiling - 9) / 10 ? ceiling : std::min(ceiling, exponent * 10 + (digit - '0'));
+    exponent = std::min(ceiling, exponent * 10 + (digit - '0'));
   }
   const std::int64_t power = negativeExponent ? written - exponent : written + exponent;
   return std::clamp(power, -kPowerReach, kPowerReach);

@@ -111,10 +111,16 @@ bool echoedOn(std::FILE* in, std::FILE* out) {
   struct stat inputStatus {};
   struct stat outputStatus {};
   termios modes{};
-  return input >= 0 && output >= 0 && isatty(input) != 0 && isatty(output) != 0 &&
-         fstat(input, &inputStatus) == 0 && fstat(output, &outputStatus) == 0 &&
-         inputStatus.st_rdev == outputStatus.st_rdev && tcgetattr(input, &modes) == 0 &&
-         (modes.c_lflag & (ECHO | ECHONL)) != 0;
+  if (input < 0 || output < 0 || isatty(input) == 0 || isatty(output) == 0 ||
+      fstat(input, &inputStatus) != 0 || fstat(output, &outputStatus) != 0 ||
+      tcgetattr(input, &modes) != 0 || (modes.c_lflag & (ECHO | ECHONL)) == 0) {
+    return false;
+  }
+  // One device, or both the session's controlling terminal, which /dev/tty
+  // reaches under a device number of its own.
+  const pid_t session = getsid(0);
+  return inputStatus.st_rdev == outputStatus.st_rdev ||
+         (session != -1 && tcgetsid(input) == session && tcgetsid(output) == session);
 #endif
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -21,6 +23,7 @@
 
 #include "dialogue.h"
 #include "tax_rate.h"
+#include "unescaped.h"
 
 namespace purchase {
 
@@ -48,19 +51,85 @@ std::string withSetting(const testing::TestParamInfo<std::tuple<Case, purchase::
 const purchase::Settings kDiscarding{"Banner that discards\n\n", true};
 const purchase::Settings kKeeping{" Banner that keeps\n\n", false};
 
-// What follows the banner up to each read, with no answer echoed.
-const std::string kItemPrompt = "\n\nEnter name of item you wish to purchase:  ";
-const std::string kPricePrompt = "Enter price of the item:  ";
-const std::string kPrompts = kItemPrompt + kPricePrompt;
+// A run on a pipe, from the table that the programs are tested on too.
+struct Transcript {
+  std::string name;
+  std::string input;
+  std::string out;  // after the banner and its two line feeds
+  std::string err;  // with "{program}: " before the message
+  int status;
+  std::string premise;  // what the row was chosen for, where it was
+
+  // The message that the dialogue reports, without the program's name.
+  std::optional<std::string> error() const {
+    const std::string prefix = "{program}: ";
+    if (err.empty()) {
+      return std::nullopt;
+    }
+    return err.substr(err.rfind(prefix, 0) == 0 ? prefix.size() : 0, err.size() - prefix.size() - 1);
+  }
+};
+
+void PrintTo(const Transcript& t, std::ostream* os) { *os << testing::PrintToString(t.input); }
+
+std::vector<Transcript> readTranscripts() {
+  std::vector<Transcript> rows;
+  std::ifstream table(PURCHASE_TRANSCRIPTS);
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;; ) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) {
+        break;
+      }
+      start = tab + 1;
+    }
+    if (fields.size() != 5 && fields.size() != 6) {
+      ADD_FAILURE() << PURCHASE_TRANSCRIPTS << ": a line of neither 5 nor 6 fields: " << line;
+      continue;
+    }
+    fields.resize(6);
+    rows.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]), unescaped(fields[3]),
+                    std::stoi(fields[4]), fields[5]});
+  }
+  return rows;
+}
+
+const std::vector<Transcript> kTranscripts = readTranscripts();
+
+const Transcript& transcript(const std::string& name) {
+  static const Transcript none{};
+  for (const Transcript& t : kTranscripts) {
+    if (t.name == name) {
+      return t;
+    }
+  }
+  ADD_FAILURE() << PURCHASE_TRANSCRIPTS << " has no transcript " << name;
+  return none;
+}
+
+// The prompts as the table shows them, each line ended where the input
+// ends: the item's alone where it ends at once, both where it ends after
+// the item.
+std::string promptsWhereInputEnds(const std::string& name) {
+  const std::string out = transcript(name).out;
+  return out.empty() ? "" : out.substr(0, out.size() - 1);
+}
+const std::string kItemPrompt = "\n\n" + promptsWhereInputEnds("no-input");
+const std::string kPrompts = "\n\n" + promptsWhereInputEnds("no-price");
+const std::string kPricePrompt = kPrompts.substr(std::min(kItemPrompt.size(), kPrompts.size()));
 
 std::string opening(const purchase::Settings& settings) {
   return std::string(settings.banner) + kPrompts;
 }
 
-std::string summary(const std::string& item, const std::string& price, const std::string& tax,
-                    const std::string& total) {
-  return "\n\nSummary of Purchase\n\nYou purchased:  " + item + "\nThe price of your item is " +
-         price + "\nYour sales tax is " + tax + "\n\n\n\nYour total purchase is $" + total + "\n";
+// All that follows the banner for a Putter at 5.
+std::string putterAt5(const purchase::Settings& settings) {
+  return std::string(settings.banner) + "\n\n" + transcript("putter").out;
 }
 
 struct Session {
@@ -77,38 +146,6 @@ Session run(const purchase::Settings& settings, const std::string& input) {
   std::string unread(std::istreambuf_iterator<char>(in), {});
   return {std::move(outcome), out.str(), std::move(unread)};
 }
-
-TEST(Dialogue, PrintsTheWholeSessionByteForByte) {
-  const Session result =
-      run({" Welcome to Tuvik's Golf Store and Simple Calculations\n\n", true}, "Putter\n5\n");
-  EXPECT_EQ(result.outcome.error, std::nullopt);
-  EXPECT_EQ(result.output,
-            " Welcome to Tuvik's Golf Store and Simple Calculations\n\n\n\n"
-            "Enter name of item you wish to purchase:  Enter price of the item:  "
-            "\n\nSummary of Purchase\n\n"
-            "You purchased:  Putter\n"
-            "The price of your item is 5.00\n"
-            "Your sales tax is 0.40\n\n\n\n"
-            "Your total purchase is $5.40\n");
-}
-
-// What a row was chosen for, where that depends on the tax rate: its exact
-// tax or total halfway between two cents; its exact total a hair from
-// halfway, where computing it one way or another rounds apart; or printed
-// figures that do not add up.
-enum class Premise { none, halfway, nearHalfway, roundedApart };
-
-struct Purchase {
-  const char* name;
-  const char* input;
-  const char* item;
-  const char* price;
-  const char* tax;
-  const char* total;
-  Premise premise = Premise::none;
-};
-
-void PrintTo(const Purchase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
 
 // A decimal number, exactly: digits (least significant first) times ten to
 // the power `exponent`, so that the rows' premises are checked without
@@ -224,15 +261,27 @@ long cents(std::string amount) {
   return std::stol(amount);
 }
 
-// What is wrong with the row's premise at the dialogue's tax rate, or
-// nothing where it holds.
-std::string brokenPremise(const Purchase& c) {
-  if (c.premise == Premise::none) {
+// The amount that follows `label` in a summary, such as "-3.24".
+std::string amountAfter(const std::string& out, const std::string& label) {
+  const auto at = out.find(label);
+  if (at == std::string::npos) {
     return "";
   }
-  const std::string input = c.input;
-  const auto line = input.find('\n') + 1;
-  const std::optional<Decimal> price = decimal(input.substr(line, input.find('\n', line) - line));
+  const auto start = at + label.size();
+  return out.substr(start, out.find('\n', start) - start);
+}
+
+// What is wrong with the row's premise at the dialogue's tax rate, or
+// nothing where it holds: its exact tax or total halfway between two cents;
+// its exact total a hair from halfway, where computing it one way or another
+// rounds apart; or printed figures that do not add up.
+std::string brokenPremise(const Transcript& t) {
+  if (t.premise.empty()) {
+    return "";
+  }
+  const auto line = t.input.find('\n') + 1;
+  const std::optional<Decimal> price =
+      decimal(t.input.substr(line, t.input.find('\n', line) - line));
   if (!price) {
     return "its price is not a plain decimal number";
   }
@@ -240,171 +289,61 @@ std::string brokenPremise(const Purchase& c) {
   const Decimal total = plus(*price, tax);
   const std::string exactly = " (at a tax rate of " + text(taxRate()) + ", its exact tax is " +
                               text(tax) + " and its exact total " + text(total) + ")";
-  switch (c.premise) {
-    case Premise::halfway:
-      if (pastTheCents(tax) != "5" && pastTheCents(total) != "5") {
-        return "its tax or total no longer lies halfway between two cents" + exactly;
-      }
-      break;
-    case Premise::nearHalfway: {
-      const std::string past = pastTheCents(total);
-      if (past.rfind("4999999999", 0) != 0 && past.rfind("5000000000", 0) != 0) {
-        return "its total no longer lies a hair from halfway between two cents" + exactly;
-      }
-      break;
+  if (t.premise == "halfway") {
+    if (pastTheCents(tax) != "5" && pastTheCents(total) != "5") {
+      return "its tax or total no longer lies halfway between two cents" + exactly;
     }
-    case Premise::roundedApart:
-      if (cents(c.price) + cents(c.tax) == cents(c.total)) {
-        return std::string("its printed figures add up: ") + c.price + " + " + c.tax + " = " +
-               c.total;
-      }
-      break;
-    case Premise::none:
-      break;
+  } else if (t.premise == "near-halfway") {
+    const std::string past = pastTheCents(total);
+    if (past.rfind("4999999999", 0) != 0 && past.rfind("5000000000", 0) != 0) {
+      return "its total no longer lies a hair from halfway between two cents" + exactly;
+    }
+  } else if (t.premise == "rounded-apart") {
+    const std::string printed[] = {amountAfter(t.out, "item is "), amountAfter(t.out, "tax is "),
+                                   amountAfter(t.out, "purchase is $")};
+    if (cents(printed[0]) + cents(printed[1]) == cents(printed[2])) {
+      return "its printed figures add up: " + printed[0] + " + " + printed[1] + " = " + printed[2];
+    }
+  } else {
+    return "no such premise: " + t.premise;
   }
   return "";
 }
 
-const Purchase kPurchases[] = {
-    {"Putter", "Putter\n5\n", "Putter", "5.00", "0.40", "5.40"},
-    {"GolfBallsByTheDozen", "Golf balls by the dozen\n12.99\n", "Golf balls by the dozen", "12.99",
-     "1.04", "14.03"},
-    {"SpacesAndTabsKept", " \tTee  bag\t \n1\n", " \tTee  bag\t ", "1.00", "0.08", "1.08"},
-    {"EmptyItem", "\n5\n", "", "5.00", "0.40", "5.40"},
-    {"Tenth", "Tees\n0.1\n", "Tees", "0.10", "0.01", "0.11"},
-    // Exactly halfway between two hundredths: to the even one.
-    {"HalfwayToTheEvenCent", "Tee\n0.125\n", "Tee", "0.12", "0.01", "0.14"},
-    // Rounded from the double, a little below the digits typed.
-    {"HeldBelowItsDigits", "Tee\n1.005\n", "Tee", "1.00", "0.08", "1.09"},
-    // Each amount is rounded on its own, so they need not add up.
-    {"RoundedOnTheirOwn", "Tees\n.066\n", "Tees", "0.07", "0.01", "0.07", Premise::roundedApart},
-    {"Exponent", "Glove\n5e-1\n", "Glove", "0.50", "0.04", "0.54"},
-    {"Negative", "Refund\n-3\n", "Refund", "-3.00", "-0.24", "-3.24"},
-    {"NegativeZero", "Nothing\n-0\n", "Nothing", "-0.00", "-0.00", "-0.00"},
-    // The total is price plus tax, not price times one plus the rate: the two
-    // round apart.
-    {"TotalIsPricePlusTax", "Grip\n0.09722222222222222\n", "Grip", "0.10", "0.01", "0.10",
-     Premise::nearHalfway},
-    {"PlusSign", "Club\n+7.25\n", "Club", "7.25", "0.58", "7.83"},
-    {"Large", "Course\n1e20\n", "Course", "100000000000000000000.00", "8000000000000000000.00",
-     "108000000000000000000.00"},
-    {"Underflow", "Dust\n1e-400\n", "Dust", "0.00", "0.00", "0.00"},
-    {"Subnormal", "Dust\n1e-310\n", "Dust", "0.00", "0.00", "0.00"},
-    {"NegativeUnderflow", "Dust\n-1e-400\n", "Dust", "-0.00", "-0.00", "-0.00"},
-    // White space of every kind around the price.
-    {"WhiteSpaceOfEveryKind", "Bag\n\v\f80\v\f\n", "Bag", "80.00", "6.40", "86.40"},
-    // Blank lines and white space before the price are skipped.
-    {"BlankLinesBeforeThePrice", "Bag\n\n\n \t 80\n", "Bag", "80.00", "6.40", "86.40"},
-    // Only white space after the number, a DOS line end among it.
-    {"WhiteSpaceAfterThePrice", "Bag\n80 \t\r\n", "Bag", "80.00", "6.40", "86.40"},
-    // A carriage return ends the item line only right before its line feed.
-    {"DosLineEnds", "Bag\r\n80\r\n", "Bag", "80.00", "6.40", "86.40"},
-    {"OnlyACarriageReturnInTheItem", "\r\n5\n", "", "5.00", "0.40", "5.40"},
-    {"CarriageReturnsInTheItem", "B\rag\r\r\n80\n", "B\rag\r", "80.00", "6.40", "86.40"},
-    // Input that ends without a final line feed.
-    {"NoFinalLineFeed", "Bag\n80", "Bag", "80.00", "6.40", "86.40"},
-    // Lines after the price are never read.
-    {"LinesAfterThePriceUnread", "Bag\n80\nabc\n", "Bag", "80.00", "6.40", "86.40"},
-};
-
-class Purchases : public testing::TestWithParam<std::tuple<Purchase, purchase::Settings>> {};
-
-TEST_P(Purchases, PrintTheSummary) {
-  const auto& [c, settings] = GetParam();
-  EXPECT_EQ(brokenPremise(c), "") << "the row " << c.name << " has lost its point: choose another "
-                                  << "price (HACKING.md, \"Another tax rate\")";
-  const Session result = run(settings, c.input);
-  EXPECT_EQ(result.outcome.error, std::nullopt);
-  EXPECT_EQ(result.output, opening(settings) + summary(c.item, c.price, c.tax, c.total))
-      << "after a change of the tax rate, tools/tax_rows --update writes the new figures "
-      << "(HACKING.md, \"Another tax rate\")";
+// Test names: the row's own, in CamelCase, and the setting.
+std::string rowName(const testing::TestParamInfo<std::tuple<Transcript, purchase::Settings>>& info) {
+  const auto& [t, settings] = info.param;
+  std::string name;
+  bool upper = true;
+  for (const char c : t.name) {
+    if (c == '-') {
+      upper = true;
+    } else {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+      upper = false;
+    }
+  }
+  return name + (settings.discardAfterPrice ? "_Discarding" : "_Keeping");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSettings, Purchases,
-                         testing::Combine(testing::ValuesIn(kPurchases),
-                                          testing::Values(kDiscarding, kKeeping)),
-                         withSetting<Purchase>);
+class Transcripts
+    : public testing::TestWithParam<std::tuple<Transcript, purchase::Settings>> {};
 
-// Prices whose exact tax or total lies halfway between two cents, so that
-// the printed cent shows how it was rounded: once, to a double, as IEEE
-// arithmetic does, and not twice, as the x87 unit of 32-bit x86 would.
-// tools/tax_rows finds such prices for a tax rate.
-const Purchase kHalfCentTotals[] = {
-    {"UnderADollar", "Tee\n0.875\n", "Tee", "0.88", "0.07", "0.95", Premise::halfway},
-    {"Fifties", "Bag\n52.875\n", "Bag", "52.88", "4.23", "57.11", Premise::halfway},
-    {"ThreeDecimals", "Bag\n59.125\n", "Bag", "59.12", "4.73", "63.86", Premise::halfway},
-    {"FourDecimals", "Set\n427.1875\n", "Set", "427.19", "34.18", "461.36", Premise::halfway},
-    {"FourDecimalsAgain", "Set\n596.8125\n", "Set", "596.81", "47.74", "644.56", Premise::halfway},
-    {"Thousands", "Cart\n1537.5625\n", "Cart", "1537.56", "123.01", "1660.57", Premise::halfway},
-};
-
-INSTANTIATE_TEST_SUITE_P(HalfCentTotals, Purchases,
-                         testing::Combine(testing::ValuesIn(kHalfCentTotals),
-                                          testing::Values(kDiscarding, kKeeping)),
-                         withSetting<Purchase>);
-
-struct BadPrice {
-  const char* name;
-  const char* input;
-  std::string error;  // a string, so that a failure prints it as text
-};
-
-void PrintTo(const BadPrice& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
-
-#define HINT "; a price is a number such as 5 or 12.99"
-
-const BadPrice kBadPrices[] = {
-    {"NoPriceLine", "Putter", "no price was entered" HINT},
-    {"EndAfterTheItem", "Putter\n", "no price was entered" HINT},
-    {"OnlyBlankLines", "Putter\n \n\t\r\n", "no price was entered" HINT},
-    {"Letters", "Putter\nabc\n", "price \"abc\" is not a number" HINT},
-    {"DollarSign", "Putter\n$5\n", "price \"$5\" is not a number" HINT},
-    {"SignAndLetters", "Putter\n-abc\n", "price \"-abc\" is not a number" HINT},
-    {"OnlyAPoint", "Putter\n.\n", "price \".\" is not a number" HINT},
-    {"Infinity", "Putter\ninf\n", "price \"inf\" is not a number" HINT},
-    {"NegativeInfinity", "Putter\n-inf\n", "price \"-inf\" is not a number" HINT},
-    {"NotANumber", "Putter\nnan\n", "price \"nan\" is not a number" HINT},
-    {"Overflow", "Putter\n1e400\n", "price \"1e400\" is out of range" HINT},
-    {"NegativeOverflow", "Putter\n-1e400\n", "price \"-1e400\" is out of range" HINT},
-    {"TotalOverflows", "Putter\n1.7e308\n", "price \"1.7e308\" is too large to total" HINT},
-    {"NegativeTotalOverflows", "Putter\n-1.7e308\n",
-     "price \"-1.7e308\" is too large to total" HINT},
-    {"DecimalComma", "Putter\n1,5\n", "price \"1,5\" has \",5\" after the number" HINT},
-    {"ThousandsCommaAndDosLineEnd", "Putter\n1,500\r\n",
-     "price \"1,500\" has \",500\" after the number" HINT},
-    {"Hex", "Putter\n0x10\n", "price \"0x10\" has \"x10\" after the number" HINT},
-    {"CapitalHex", "Putter\n0X1A\n", "price \"0X1A\" has \"X1A\" after the number" HINT},
-    {"HexFloat", "Putter\n0x1p3\n", "price \"0x1p3\" has \"x1p3\" after the number" HINT},
-    {"ExponentWithoutDigits", "Putter\n1e\n", "price \"1e\" has \"e\" after the number" HINT},
-    {"LettersAfterTheDigits", "Putter\n5abc\n", "price \"5abc\" has \"abc\" after the number" HINT},
-    {"LetterAfterAnOverflow", "Putter\n1e400x\n",
-     "price \"1e400x\" has \"x\" after the number" HINT},
-    {"WordAfterTheNumber", "Putter\n2.5 dollars\n",
-     "price \"2.5 dollars\" has \"dollars\" after the number" HINT},
-    {"SecondNumber", "Putter\n5 6\n", "price \"5 6\" has \"6\" after the number" HINT},
-    {"SecondNumberAfterWhiteSpace", "Putter\n5\t\v\f6\n",
-     "price \"5\\x09\\x0b\\x0c6\" has \"6\" after the number" HINT},
-    // The user's text is repeated on one line, escaped and cut short.
-    {"ControlsAndQuotesEscaped", "Putter\n5\x1b[2J\"\\\n",
-     "price \"5\\x1b[2J\\\"\\\\\" has \"\\x1b[2J\\\"\\\\\" after the number" HINT},
-    {"LongTextCutShort", "Putter\n1234567890123456789012345678901234567890x\n",
-     "price \"1234567890123456789012345678901234567890\"... has \"x\" after the number" HINT},
-};
-
-class BadPrices : public testing::TestWithParam<std::tuple<BadPrice, purchase::Settings>> {};
-
-TEST_P(BadPrices, StopBeforeTheSummary) {
-  const auto& [c, settings] = GetParam();
-  const Session result = run(settings, c.input);
-  EXPECT_EQ(result.outcome.error, c.error);
-  // The prompt line is ended, so that a message after it starts a line.
-  EXPECT_EQ(result.output, opening(settings) + "\n");
+// Every run of the table, with either setting: the output after the banner,
+// and the message where there is one; a row chosen for a property still has it.
+TEST_P(Transcripts, AreWhatTheDialogueShows) {
+  const auto& [t, settings] = GetParam();
+  EXPECT_EQ(brokenPremise(t), "") << "the row " << t.name << " has lost its point: choose another price";
+  const Session result = run(settings, t.input);
+  EXPECT_EQ(result.outcome.error, t.error());
+  EXPECT_EQ(result.output, std::string(settings.banner) + "\n\n" + t.out);
+  EXPECT_EQ(t.status, t.err.empty() ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSettings, BadPrices,
-                         testing::Combine(testing::ValuesIn(kBadPrices),
+INSTANTIATE_TEST_SUITE_P(Table, Transcripts,
+                         testing::Combine(testing::ValuesIn(kTranscripts),
                                           testing::Values(kDiscarding, kKeeping)),
-                         withSetting<BadPrice>);
+                         rowName);
 
 // The discard step takes the line feed that ends the price line and nothing
 // more; without it that line feed stays unread.
@@ -494,7 +433,7 @@ void PrintTo(const Cut& c, std::ostream* os) {
 
 const std::size_t kOpeningSize = opening(kDiscarding).size();
 const std::size_t kItemPromptEnd = kOpeningSize - kPricePrompt.size();
-const std::size_t kSessionSize = kOpeningSize + summary("Putter", "5.00", "0.40", "5.40").size();
+const std::size_t kSessionSize = putterAt5(kDiscarding).size();
 
 const Cut kCuts[] = {
     // Until a prompt is out in full the dialogue reads nothing.
@@ -636,8 +575,45 @@ INSTANTIATE_TEST_SUITE_P(Anywhere, FailingInput, testing::ValuesIn(kBreakdowns),
 TEST(EndOfInput, BeforeTheItemNameAsksForNoPrice) {
   for (const purchase::Settings& settings : {kDiscarding, kKeeping}) {
     const Session result = run(settings, "");
-    EXPECT_EQ(result.outcome.error, "input ended before the item name");
+    EXPECT_EQ(result.outcome.error, transcript("no-input").error());
     EXPECT_EQ(result.output, std::string(settings.banner) + kItemPrompt + "\n");
+  }
+}
+
+// Serves `first`, then the byte `repeated` without end.
+class Endless : public std::streambuf {
+ public:
+  Endless(const std::string& first, char repeated) : first_(first) {
+    std::fill(std::begin(chunk_), std::end(chunk_), repeated);
+    setg(first_.data(), first_.data(), first_.data() + first_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    setg(chunk_, chunk_, std::end(chunk_));
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  std::string first_;
+  char chunk_[1 << 16];
+};
+
+// A line longer than a string can hold, as a 32-bit target's can be, is no
+// end of input: memory runs out, as where it is longer than memory.
+TEST(LongLine, IsMoreThanMemoryHolds) {
+  if (std::string().max_size() > 0xffffffffU) {
+    GTEST_SKIP() << "a string here can hold more than memory can";
+  }
+  const struct {
+    const char* first;
+    char repeated;
+  } lines[] = {{"", 'x'}, {"Putter\n", '5'}};
+  for (const auto& line : lines) {
+    Endless endless(line.first, line.repeated);
+    std::istream in(&endless);
+    std::ostringstream out;
+    EXPECT_EQ(purchase::runDialogue(kKeeping, in, out).error, "memory exhausted") << line.first;
   }
 }
 
@@ -686,7 +662,7 @@ ProgramRun runAsProgram(const std::string& input) {
 TEST(Program, CompletedPurchaseExitsZeroAndSaysNothing) {
   const ProgramRun run = runAsProgram("Putter\n5\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, opening(kKeeping) + summary("Putter", "5.00", "0.40", "5.40"));
+  EXPECT_EQ(run.out, putterAt5(kKeeping));
   EXPECT_EQ(run.err, "");
 }
 
@@ -694,7 +670,7 @@ TEST(Program, FailureIsOneLineNamedAfterTheProgram) {
   const ProgramRun run = runAsProgram("Putter\nabc\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, opening(kKeeping) + "\n");
-  EXPECT_EQ(run.err, "shop: price \"abc\" is not a number" HINT "\n");
+  EXPECT_EQ(run.err, "shop: " + transcript("letters").error().value_or("") + "\n");
 }
 
 #ifdef PURCHASE_HAVE_FOPENCOOKIE
@@ -703,42 +679,44 @@ TEST(Program, FailureIsOneLineNamedAfterTheProgram) {
 // close fails.
 struct FailsAtClose {
   std::string written;
+  int reason;  // errno of the failed close, 0 for none
 
   static ssize_t write(void* cookie, const char* data, std::size_t size) {
     static_cast<FailsAtClose*>(cookie)->written.append(data, size);
     return static_cast<ssize_t>(size);
   }
-  static int close(void* /*cookie*/) {
-    errno = EDQUOT;
+  static int close(void* cookie) {
+    errno = static_cast<FailsAtClose*>(cookie)->reason;
     return -1;
   }
 };
 
 TEST(Program, ErrorWhenOutputIsClosedIsAWriteError) {
-  for (const char* input : {"Putter\n5\n", "Putter\nabc\n"}) {
-    FailsAtClose file;
-    cookie_io_functions_t functions{};
-    functions.write = FailsAtClose::write;
-    functions.close = FailsAtClose::close;
-    std::FILE* out = fopencookie(&file, "w", functions);
-    std::FILE* in = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    ASSERT_NE(in, nullptr);
-    ASSERT_NE(err, nullptr);
-    std::fputs(input, in);
-    std::rewind(in);
-    const int status = purchase::runProgram("shop", kKeeping, in, out, err);
-    std::fclose(in);
-    EXPECT_EQ(status, 1) << input;
-    // The first error stands: a bad price is told, not the close after it.
-    const bool completed = std::string(input).find("abc") == std::string::npos;
-    EXPECT_EQ(contents(err), completed
-                                 ? "shop: write error: " + std::string(std::strerror(EDQUOT)) + "\n"
-                                 : "shop: price \"abc\" is not a number" HINT "\n");
-    EXPECT_EQ(file.written, completed
-                                ? opening(kKeeping) + summary("Putter", "5.00", "0.40", "5.40")
-                                : opening(kKeeping) + "\n");
+  for (const int reason : {EDQUOT, 0}) {
+    for (const char* input : {"Putter\n5\n", "Putter\nabc\n"}) {
+      FailsAtClose file{{}, reason};
+      cookie_io_functions_t functions{};
+      functions.write = FailsAtClose::write;
+      functions.close = FailsAtClose::close;
+      std::FILE* out = fopencookie(&file, "w", functions);
+      std::FILE* in = std::tmpfile();
+      std::FILE* err = std::tmpfile();
+      ASSERT_NE(out, nullptr);
+      ASSERT_NE(in, nullptr);
+      ASSERT_NE(err, nullptr);
+      std::fputs(input, in);
+      std::rewind(in);
+      const int status = purchase::runProgram("shop", kKeeping, in, out, err);
+      std::fclose(in);
+      EXPECT_EQ(status, 1) << input;
+      // The first error stands: a bad price is told, not the close after it.
+      const bool completed = std::string(input).find("abc") == std::string::npos;
+      const std::string why = reason != 0 ? ": " + std::string(std::strerror(reason)) : "";
+      EXPECT_EQ(contents(err), completed
+                                   ? "shop: write error" + why + "\n"
+                                   : "shop: " + transcript("letters").error().value_or("") + "\n");
+      EXPECT_EQ(file.written, completed ? putterAt5(kKeeping) : opening(kKeeping) + "\n");
+    }
   }
 }
 #endif

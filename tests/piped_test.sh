@@ -62,7 +62,7 @@ as_written() {
 while IFS= read -r line; do
   [[ -z $line || $line == '#'* ]] && continue
   # A separator that is not white space, so that empty fields stay fields.
-  IFS=$'\x1f' read -r name input out err status <<<"${line//$'\t'/$'\x1f'}"
+  IFS=$'\x1f' read -r name input out err status _ <<<"${line//$'\t'/$'\x1f'}"
   for program in "${programs[@]}"; do
     printf '%b' "$input" >"$work/in"
     as_written "${banner[$program]//\\/\\\\}\\n\\n\\n\\n$out" "$work/expected.out"

@@ -65,9 +65,11 @@ std::vector<Built> readBuilt() {
 const std::vector<Built> kBuilt = readBuilt();
 
 // The lines of one of the tests' tables, but for its comments and empty
-// lines, each as its COUNT fields separated by tabs; a line of another
-// count fails the test.
-std::vector<std::vector<std::string>> tableRows(const char* path, std::size_t count) {
+// lines, each as its fields separated by tabs: COUNT of them, and where
+// OPTIONAL is set one more, which is then empty. A line of another count
+// fails the test.
+std::vector<std::vector<std::string>> tableRows(const char* path, std::size_t count,
+                                                bool optional = false) {
   std::vector<std::vector<std::string>> rows;
   std::ifstream table(path);
   for (std::string line; std::getline(table, line);) {
@@ -83,10 +85,11 @@ std::vector<std::vector<std::string>> tableRows(const char* path, std::size_t co
       }
       start = tab + 1;
     }
-    if (fields.size() != count) {
+    if (fields.size() != count && !(optional && fields.size() == count + 1)) {
       ADD_FAILURE() << path << ": a line without " << count << " fields: " << line;
       continue;
     }
+    fields.resize(count + (optional ? 1 : 0));
     rows.push_back(std::move(fields));
   }
   return rows;
@@ -147,7 +150,7 @@ struct Piped {
 
 std::vector<Piped> readTranscripts() {
   std::vector<Piped> transcripts;
-  for (const auto& fields : tableRows(kTranscripts, 5)) {
+  for (const auto& fields : tableRows(kTranscripts, 5, true)) {
     transcripts.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]),
                            unescaped(fields[3]), std::stoi(fields[4])});
   }
@@ -254,7 +257,8 @@ struct Launch {
   Stream err = file("/dev/null", O_WRONLY);
   bool onTerminal = false;             // all three on a new pseudo-terminal instead,
   tcflag_t echo = ECHO;                // which echoes so (ECHO, ECHONL, both or none),
-  std::optional<Stream> outElsewhere;  // but standard output here, where set
+  std::optional<Stream> outElsewhere;  // but standard output here, where set,
+  bool inThroughTty = false;           // and standard input through /dev/tty, where set
   int resource = RLIMIT_AS;            // a resource of the child's to limit
   rlim_t limit = 0;                    // its limit, 0 for none
 };
@@ -322,6 +326,9 @@ Started start(const std::string& path, const std::vector<std::string>& args, con
     }
     if (setup.outElsewhere) {
       place(*setup.outElsewhere, STDOUT_FILENO);
+    }
+    if (setup.inThroughTty) {
+      place(file("/dev/tty", O_RDONLY), STDIN_FILENO);
     }
   }
   if (setup.limit != 0) {
@@ -634,11 +641,13 @@ struct Conversation {
 // ECHONL alone only the Enter is; with `outElsewhere` set, standard output
 // is there instead of on the terminal.
 Conversation startOnTerminal(const Program& program, tcflag_t echo = ECHO,
-                             std::optional<Stream> outElsewhere = std::nullopt) {
+                             std::optional<Stream> outElsewhere = std::nullopt,
+                             bool inThroughTty = false) {
   Launch setup;
   setup.onTerminal = true;
   setup.echo = echo;
   setup.outElsewhere = outElsewhere;
+  setup.inThroughTty = inThroughTty;
   const Started started = start(program.path, {}, setup);
   return {started.pid, started.terminal, started.terminal, started.error};
 }
@@ -739,11 +748,15 @@ std::string terminalOpening(const Program& program) {
 }
 
 // A text as a terminal shows it, each line feed as CR LF.
-std::string onTerminal(std::string text) {
-  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
-    text.insert(at, "\r");
+std::string onTerminal(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\n') {
+      shown += '\r';
+    }
+    shown += c;
   }
-  return text;
+  return shown;
 }
 
 // The message of a transcript's failure, as a terminal shows it.
@@ -851,6 +864,19 @@ TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
     expected += messageOnTerminal(ending.transcript, program);
     EXPECT_EQ(transcript.screen, expected) << testing::PrintToString(ending.typed);
   }
+}
+
+// Input read through /dev/tty, as in `kestrum < /dev/tty`, is echoed on the
+// same terminal as the output, under another device number.
+TEST_P(Terminal, InputThroughDevTtyIsEchoedOnTheSameScreen) {
+  const Program& program = GetParam();
+  const Conversation conversation = startOnTerminal(program, ECHO, std::nullopt, true);
+  ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
+  const Transcript transcript =
+      converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "abc\r"}});
+  EXPECT_EQ(transcript.status, 1);
+  EXPECT_EQ(transcript.screen, terminalOpening(program) + "Putter\r\n" + kPricePrompt +
+                                   "abc\r\n" + messageOnTerminal("letters", program));
 }
 
 // Where the terminal does not echo the Enter that ends an answer, as after

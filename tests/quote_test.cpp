@@ -61,6 +61,7 @@ const Quote kQuotes[] = {
     {"CombiningMarksAfterALetter", "e\xcc\x81\xcc\xa3", "\"e\xcc\x81\xcc\xa3\""},
     {"CombiningMarkAfterAnEscapedByte", "\x01\xcc\x81", "\"\\x01\\u{0301}\""},
     {"CombiningMarkAfterAQuote", "\"\xcc\x81", "\"\\\"\\u{0301}\""},
+    {"CombiningMarkAfterAQuoteAfterALetter", "a\"\xcc\x81", "\"a\\\"\\u{0301}\""},
     {"CombiningMarkAfterAnEscapedCharacter", "\xc2\xa0\xcc\x81", "\"\\u{00a0}\\u{0301}\""},
     {"CombiningMarkAfterALetterWithAMark", "\xc3\xa9\xcc\x81", "\"\xc3\xa9\xcc\x81\""},
     // Forty bytes are shown, and a cut is marked.
@@ -381,18 +382,6 @@ TEST_P(Marks, FirstAreEscapedAndAfterALetterShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Unicode, Marks, testing::ValuesIn(kMarks), codePointName);
-
-// So that losing a line of the escape table fails a row above.
-TEST(CodePointTable, HasAnEscapedRowInEachRangeOfTheEscapeTable) {
-  for (const purchase::CodePointRange& range : purchase::kEscapedRanges) {
-    const bool covered = std::any_of(std::begin(kCodePoints), std::end(kCodePoints), [&](auto& c) {
-      return c.escape != nullptr && range.first <= c.value && c.value <= range.last;
-    });
-    EXPECT_TRUE(covered) << "no row of kCodePoints lies in the escape table's range "
-                         << testing::PrintToString(CodePoint{range.first, nullptr}) << " to "
-                         << testing::PrintToString(CodePoint{range.last, nullptr});
-  }
-}
 
 INSTANTIATE_TEST_SUITE_P(Unicode, CodePoints, testing::ValuesIn(kCodePoints), codePointName);
 

@@ -50,7 +50,7 @@ debian_package() {
   unpack "$dir"
   built=$dir/golf-purchase-$upstream
   cp "$(release)" "$dir/golf-purchase_$upstream.orig.tar.gz"
-  mv "$unpacked" "$built"
+  [[ $unpacked == "$built" ]] || mv "$unpacked" "$built"
   cp -r "$built/packaging/debian" "$built/debian"
   if ! (cd "$built" && env "$@" dpkg-buildpackage -us -uc) >"$dir/build.log" 2>&1; then
     tail -n 60 "$dir/build.log"
