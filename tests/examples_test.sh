@@ -13,7 +13,7 @@ export LC_ALL=C
 table=$1 readme=$2
 shift 2
 transcripts=$(dirname "$0")/transcripts.txt
-work=$(mktemp -d "$PWD/examples-test.XXXXXX")
+work=$(mktemp -d "$PWD/examples-test.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {

@@ -22,8 +22,11 @@ fail() {
   exit 1
 }
 
-DESTDIR=$stage/root "$cmake" --install "$build" ${config:+--config "$config"} >/dev/null
+# Under a umask that keeps everything from others, as some users' is.
+(umask 077 && DESTDIR=$stage/root "$cmake" --install "$build" ${config:+--config "$config"} >/dev/null)
 root=$stage/root
+made=$(find "$root" -type d ! -perm 0755)
+[[ -z $made ]] || fail "made under umask 077 without the mode 0755: $made"
 
 check() {
   local program=$1 discard banner

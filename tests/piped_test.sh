@@ -44,7 +44,7 @@ exec 3>&1
 export WINE_RUN_NOTES_FD=3
 
 # In the folder the test runs in, its build folder under ctest.
-work=$(mktemp -d "$PWD/piped-test.XXXXXX")
+work=$(mktemp -d "$PWD/piped-test.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
 

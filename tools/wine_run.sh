@@ -44,7 +44,8 @@ fi
 # Starts the server, or leaves the one running as it is.
 wineserver -p30 </dev/null >/dev/null 2>&1 || true
 
-work=$(mktemp -d)
+# Beside the prefix, in the build folder, whatever TMPDIR says.
+work=$(mktemp -d "$WINEPREFIX.run.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 # The input is kept, to give a second run the same; a terminal is not.
 input=/dev/null
