@@ -186,8 +186,7 @@ void check(const purchase::Settings& settings, const std::string& input) {
 
   if (outcome.error) {
     require(!good, "a good price was refused", input);
-    require(output == opening, "output other than banner and prompt lines after an error",
-            input);
+    require(output == opening, "output other than banner and prompt lines after an error", input);
     require(!outcome.error->empty(), "an error without a message", input);
     require(outcome.error->find('\n') == std::string::npos, "an error of more than one line",
             input);

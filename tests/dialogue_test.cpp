@@ -66,7 +66,11 @@ struct Transcript {
     if (err.empty()) {
       return std::nullopt;
     }
-    return err.substr(err.rfind(prefix, 0) == 0 ? prefix.size() : 0, err.size() - prefix.size() - 1);
+    if (err.rfind(prefix, 0) != 0 || err.back() != '\n') {
+      ADD_FAILURE() << name << ": standard error is not \"{program}: \", a message and a line feed";
+      return err;
+    }
+    return err.substr(prefix.size(), err.size() - prefix.size() - 1);
   }
 };
 
@@ -80,7 +84,7 @@ std::vector<Transcript> readTranscripts() {
       continue;
     }
     std::vector<std::string> fields;
-    for (std::size_t start = 0;; ) {
+    for (std::size_t start = 0;;) {
       const std::size_t tab = line.find('\t', start);
       fields.push_back(line.substr(start, tab - start));
       if (tab == std::string::npos) {
@@ -311,7 +315,8 @@ std::string brokenPremise(const Transcript& t) {
 }
 
 // Test names: the row's own, in CamelCase, and the setting.
-std::string rowName(const testing::TestParamInfo<std::tuple<Transcript, purchase::Settings>>& info) {
+std::string rowName(
+    const testing::TestParamInfo<std::tuple<Transcript, purchase::Settings>>& info) {
   const auto& [t, settings] = info.param;
   std::string name;
   bool upper = true;
@@ -326,14 +331,14 @@ std::string rowName(const testing::TestParamInfo<std::tuple<Transcript, purchase
   return name + (settings.discardAfterPrice ? "_Discarding" : "_Keeping");
 }
 
-class Transcripts
-    : public testing::TestWithParam<std::tuple<Transcript, purchase::Settings>> {};
+class Transcripts : public testing::TestWithParam<std::tuple<Transcript, purchase::Settings>> {};
 
 // Every run of the table, with either setting: the output after the banner,
 // and the message where there is one; a row chosen for a property still has it.
 TEST_P(Transcripts, AreWhatTheDialogueShows) {
   const auto& [t, settings] = GetParam();
-  EXPECT_EQ(brokenPremise(t), "") << "the row " << t.name << " has lost its point: choose another price";
+  EXPECT_EQ(brokenPremise(t), "") << "the row " << t.name
+                                  << " has lost its point: choose another price";
   const Session result = run(settings, t.input);
   EXPECT_EQ(result.outcome.error, t.error());
   EXPECT_EQ(result.output, std::string(settings.banner) + "\n\n" + t.out);

@@ -875,8 +875,8 @@ TEST_P(Terminal, InputThroughDevTtyIsEchoedOnTheSameScreen) {
   const Transcript transcript =
       converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "abc\r"}});
   EXPECT_EQ(transcript.status, 1);
-  EXPECT_EQ(transcript.screen, terminalOpening(program) + "Putter\r\n" + kPricePrompt +
-                                   "abc\r\n" + messageOnTerminal("letters", program));
+  EXPECT_EQ(transcript.screen, terminalOpening(program) + "Putter\r\n" + kPricePrompt + "abc\r\n" +
+                                   messageOnTerminal("letters", program));
 }
 
 // Where the terminal does not echo the Enter that ends an answer, as after
