@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Holds the examples of the README and of each manual page to the
-# transcripts of tests/transcripts.txt, which the programs are tested
-# against: the README's run at a console and its run on a pipe, the figures
-# of its sentence on rounding, and each command of a page's EXAMPLES with
-# what it shows. TABLE is programs/programs.txt, with the banners; the
+# Holds the documents to the transcripts of tests/transcripts.txt, which
+# the programs are tested against: the README's run at a console and its
+# run on a pipe, the figures of its sentence on rounding and its table of
+# bad prices, each command of a page's EXAMPLES with what it shows, and the
+# tax rate in words in these and in the Debian package's description
+# (CONTROL). TABLE is programs/programs.txt, with the banners; the
 # transcripts are read from beside this script.
 #
-#   tests/examples_test.sh TABLE README PAGE...
+#   tests/examples_test.sh TABLE README CONTROL PAGE...
 set -uo pipefail
 export LC_ALL=C
-(($# >= 3)) || { echo "usage: $0 TABLE README PAGE..." >&2; exit 2; }
-table=$1 readme=$2
-shift 2
+(($# >= 4)) || { echo "usage: $0 TABLE README CONTROL PAGE..." >&2; exit 2; }
+table=$1 readme=$2 control=$3
+shift 3
 transcripts=$(dirname "$0")/transcripts.txt
 work=$(mktemp -d "$PWD/examples-test.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -135,6 +136,33 @@ else
   done <"$transcripts"
   [[ -n $found ]] || fail "tests/transcripts.txt has no transcript of a price of $typed"
 fi
+
+# The rate in words, as the Putter at 5 shows it: its tax in cents is the
+# percentage.
+if by_input $'Putter\n5\n'; then
+  tax=$(sed -n 's/^Your sales tax is 0\.\([0-9]*\)$/\1/p' <<<"$out") percent=$((10#$tax * 100 / 500))
+  for document in "$readme" "$control" "$@"; do
+    tr '\n' ' ' <"$document" | grep -qE "(^|[^0-9.])$percent percent" ||
+      fail "$document does not say that the tax rate is $percent percent"
+  done
+fi
+
+# The README's table of bad prices: each input's message, as the
+# transcript of that price after a Putter gives it, less the hint that
+# the README gives once.
+hint=$(tr '\n' ' ' <"$readme" | grep -o '"; a price is a number such as [^"]*"' | head -n 1)
+hint=${hint:1:-1}
+[[ -n $hint ]] || fail "$readme does not give the end of a complaint about the price"
+while IFS= read -r row; do
+  # shellcheck disable=SC2016 # Markdown's backquotes, not the shell's
+  [[ $row =~ ^\|\ \`([^\`]*)\`.*\|\ \`([a-z]+):\ (price\ .*)\`\ \|$ ]] || continue
+  typed=${BASH_REMATCH[1]} program=${BASH_REMATCH[2]} message=${BASH_REMATCH[3]}
+  if ! by_input "Putter"$'\n'"$typed"$'\n'; then
+    fail "tests/transcripts.txt has no transcript of a price of $typed, as $readme's table has"
+  else
+    same "$readme's message for $typed" "${err//\{program\}/$program}" "$program: $message$hint"$'\n'
+  fi
+done < <(grep '^| `' "$readme")
 
 # Each page's EXAMPLES, their roff made plain text: "(N empty lines)" in
 # italics is that many empty lines.

@@ -53,8 +53,10 @@ for program in "$@"; do
       fail "$name was compiled without the stack protector"
   fi
   if asked fortify; then
-    grep -qE ' UND (__snprintf_chk|__fprintf_chk)' <<<"$symbols" ||
-      fail "$name was compiled without _FORTIFY_SOURCE"
+    for checked in __snprintf_chk __fprintf_chk; do
+      grep -q " UND $checked" <<<"$symbols" ||
+        fail "$name was compiled without _FORTIFY_SOURCE: it calls no $checked"
+    done
   fi
 done
 ((failures == 0)) || exit 1

@@ -33,9 +33,10 @@ if [[ ! -x $dir/usr/bin/apt-get ]]; then
   mirror=$(apt-get indextargets --format '$(LABEL) $(REPO_URI)' 'Created-By: Packages' |
     awk '$1 == "Debian" { print $2; exit }')
   [[ -n $mirror ]] || { echo "$0: this machine's apt sources name no Debian mirror" >&2; exit 1; }
-  log=$(mktemp)
-  if ! IFS=, mmdebstrap --variant=apt --include="${names[*]}" "${options[@]}" \
-    "$release" "$dir" "$mirror" 2>&1 | tee "$log"; then
+  log=$dir.log
+  # mmdebstrap mounts in the chroot as it makes it: in namespaces of its own.
+  if ! IFS=, unshare --pid --fork --mount --propagation private mmdebstrap --variant=apt \
+    --include="${names[*]}" "${options[@]}" "$release" "$dir" "$mirror" 2>&1 | tee "$log"; then
     rm -rf "$dir"
     echo "$0: could not make a chroot of $release with $packages" >&2
     status=1
@@ -63,7 +64,7 @@ settings=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8)
 for name in CMAKE_COMPILE_WARNING_AS_ERROR CMAKE_BUILD_PARALLEL_LEVEL PURCHASE_ARCH SOURCE_DATE_EPOCH; do
   [[ -z ${!name-} ]] || settings+=("$name=${!name}")
 done
-cat >"$dir/run" <<'EOF'
+cat >"$dir/debs/run.sh" <<'EOF'
 set -e
 cd /src
 if compgen -G '/debs/*.deb' >/dev/null; then dpkg -i /debs/*.deb >/dev/null; fi
@@ -77,4 +78,4 @@ unshare --pid --fork --mount --propagation private bash -euo pipefail -c '
   mount --bind /dev/pts "$1/dev/pts"
   shift
   exec "$@"
-' bash "$dir" env -i "${settings[@]}" chroot "$dir" bash /run "$@"
+' bash "$dir" env -i "${settings[@]}" chroot "$dir" bash /debs/run.sh "$@"

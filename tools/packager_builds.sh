@@ -62,7 +62,7 @@ case_no-terminal() {
   # Built where terminals open, tested where none does: the terminal tests
   # skip at run time; configured there, they are left out.
   # shellcheck disable=SC2016 # expanded by the shell in the namespaces
-  unshare --pid --fork --mount bash -euo pipefail -c '
+  unshare --pid --fork --mount --propagation private bash -euo pipefail -c '
     dir=$1
     mount -t tmpfs none /dev/pts
     mount --bind /dev/null /dev/ptmx
@@ -114,7 +114,7 @@ case_nix() {
   out=/nix/store/$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')-golf-purchase
   export_tree "$dir/src"
   # shellcheck disable=SC2016 # expanded by the shell in the namespace
-  unshare --mount bash -euo pipefail -c '
+  unshare --pid --fork --mount --propagation private bash -euo pipefail -c '
     dir=$1 out=$2
     mount --bind "$dir/src" "$dir/src"
     mount -o remount,bind,ro "$dir/src"

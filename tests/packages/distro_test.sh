@@ -88,7 +88,7 @@ case $check in
   readme)
     unpack readme
     # shellcheck disable=SC2016 # expanded by the shell in the namespace
-    unshare --mount bash -euo pipefail -c '
+    unshare --pid --fork --mount --propagation private bash -euo pipefail -c '
       mount --bind /dev/null "$(command -v git)"
       if git --version >/dev/null 2>&1; then
         echo "git still runs"
@@ -136,7 +136,9 @@ case $check in
     mirror=$(apt-get indextargets --format '$(LABEL) $(REPO_URI)' 'Created-By: Packages' |
       awk '$1 == "Debian" { print $2; exit }')
     rm -rf piuparts && mkdir piuparts
-    run piuparts.log piuparts --tmpdir="$PWD/piuparts" -d bookworm -m "$mirror" "$deb"
+    # piuparts mounts in its chroots: in namespaces of the test's own.
+    run piuparts.log unshare --pid --fork --mount --propagation private \
+      piuparts --tmpdir="$PWD/piuparts" -d bookworm -m "$mirror" "$deb"
     tail -n 2 piuparts.log
     ;;
   deb-again)
