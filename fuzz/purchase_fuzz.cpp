@@ -7,16 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dialogue.h"
 #include "programs.h"
+#include "table.h"
 #include "tax_rate.h"
-#include "unescaped.h"
 
 namespace {
 
@@ -30,12 +28,9 @@ struct Wording {
 Wording wording;
 
 std::string transcriptOut(const std::string& name) {
-  std::ifstream table(PURCHASE_TRANSCRIPTS);
-  for (std::string line; std::getline(table, line);) {
-    if (line.rfind(name + "\t", 0) == 0) {
-      const std::size_t input = line.find('\t') + 1;
-      const std::size_t out = line.find('\t', input) + 1;
-      return unescaped(line.substr(out, line.find('\t', out) - out));
+  for (const auto& fields : tableRows(PURCHASE_TRANSCRIPTS, 5, 6)) {
+    if (fields[0] == name) {
+      return unescaped(fields[2]);
     }
   }
   std::fprintf(stderr, "%s has no transcript %s\n", PURCHASE_TRANSCRIPTS, name.c_str());

@@ -22,8 +22,8 @@
 #endif
 
 #include "dialogue.h"
+#include "table.h"
 #include "tax_rate.h"
-#include "unescaped.h"
 
 namespace purchase {
 
@@ -78,25 +78,7 @@ void PrintTo(const Transcript& t, std::ostream* os) { *os << testing::PrintToStr
 
 std::vector<Transcript> readTranscripts() {
   std::vector<Transcript> rows;
-  std::ifstream table(PURCHASE_TRANSCRIPTS);
-  for (std::string line; std::getline(table, line);) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) {
-        break;
-      }
-      start = tab + 1;
-    }
-    if (fields.size() != 5 && fields.size() != 6) {
-      ADD_FAILURE() << PURCHASE_TRANSCRIPTS << ": a line of neither 5 nor 6 fields: " << line;
-      continue;
-    }
-    fields.resize(6);
+  for (const auto& fields : tableRows(PURCHASE_TRANSCRIPTS, 5, 6)) {
     rows.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]), unescaped(fields[3]),
                     std::stoi(fields[4]), fields[5]});
   }
@@ -104,6 +86,14 @@ std::vector<Transcript> readTranscripts() {
 }
 
 const std::vector<Transcript> kTranscripts = readTranscripts();
+
+// What the dialogue reports where a run is not one on a pipe of input:
+// the condition's message without the program's name.
+std::string conditionError(const std::string& name, int reason = 0) {
+  const std::string said =
+      conditionMessage(PURCHASE_CONDITIONS, name, "P", std::generic_category().message(reason));
+  return said.substr(3, said.size() - 4);
+}
 
 const Transcript& transcript(const std::string& name) {
   static const Transcript none{};
@@ -423,7 +413,7 @@ class FullDevice : public std::streambuf {
   char buffer_[4096] = {};
 };
 
-const std::string kNoSpace = "write error: " + std::generic_category().message(ENOSPC);
+const std::string kNoSpace = conditionError("unwritable-output", ENOSPC);
 
 struct Cut {
   const char* name;
@@ -523,7 +513,7 @@ TEST(FailingOutput, WithoutAReasonIsAPlainWriteError) {
   std::istringstream in("Putter\n5\n");
   errno = EINVAL;
   const purchase::Outcome outcome = purchase::runDialogue(kKeeping, in, out);
-  EXPECT_EQ(outcome.error, "write error");
+  EXPECT_EQ(outcome.error, conditionError("unwritable-output-without-reason"));
 }
 
 // Serves `text`, then fails the next read as a read error.
@@ -551,7 +541,7 @@ void PrintTo(const Breakdown& c, std::ostream* os) {
   *os << testing::PrintToString(c.served) << " then " << c.error;
 }
 
-const std::string kIO = "cannot read standard input: " + std::generic_category().message(EIO);
+const std::string kIO = conditionError("unreadable-input", EIO);
 
 // A read error is not an end of input, wherever it comes.
 const Breakdown kBreakdowns[] = {
@@ -618,7 +608,8 @@ TEST(LongLine, IsMoreThanMemoryHolds) {
     Endless endless(line.first, line.repeated);
     std::istream in(&endless);
     std::ostringstream out;
-    EXPECT_EQ(purchase::runDialogue(kKeeping, in, out).error, "memory exhausted") << line.first;
+    EXPECT_EQ(purchase::runDialogue(kKeeping, in, out).error, conditionError("out-of-memory"))
+        << line.first;
   }
 }
 
@@ -716,10 +707,13 @@ TEST(Program, ErrorWhenOutputIsClosedIsAWriteError) {
       EXPECT_EQ(status, 1) << input;
       // The first error stands: a bad price is told, not the close after it.
       const bool completed = std::string(input).find("abc") == std::string::npos;
-      const std::string why = reason != 0 ? ": " + std::string(std::strerror(reason)) : "";
-      EXPECT_EQ(contents(err), completed
-                                   ? "shop: write error" + why + "\n"
-                                   : "shop: " + transcript("letters").error().value_or("") + "\n");
+      const std::string closing =
+          reason != 0
+              ? conditionMessage(PURCHASE_CONDITIONS, "unwritable-output", "shop",
+                                 std::strerror(reason))
+              : conditionMessage(PURCHASE_CONDITIONS, "unwritable-output-without-reason", "shop");
+      EXPECT_EQ(contents(err),
+                completed ? closing : "shop: " + transcript("letters").error().value_or("") + "\n");
       EXPECT_EQ(file.written, completed ? putterAt5(kKeeping) : opening(kKeeping) + "\n");
     }
   }

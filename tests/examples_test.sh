@@ -164,6 +164,32 @@ while IFS= read -r row; do
   fi
 done < <(grep '^| `' "$readme")
 
+# Its other messages: each one of a transcript (less the hint), or of a
+# condition of tests/conditions.txt, whatever the system's reason.
+conditions=$(dirname "$0")/conditions.txt
+while IFS= read -r row; do
+  # shellcheck disable=SC2016 # Markdown's backquotes, not the shell's
+  [[ $row =~ \|\ \`([a-z]+):\ ([^\`]*)\`\ \|$ && ${BASH_REMATCH[2]} != price\ * ]] || continue
+  program=${BASH_REMATCH[1]} said="${BASH_REMATCH[1]}: ${BASH_REMATCH[2]}"
+  known=false
+  while IFS= read -r line; do
+    [[ -z $line || $line == '#'* ]] && continue
+    IFS=$'\x1f' read -r _ _ _ err _ <<<"${line//$'\t'/$'\x1f'}"
+    err=$(printf '%b' "${err//\{program\}/$program}")
+    [[ $err == "$said" || $err == "$said$hint" ]] && known=true
+  done <"$transcripts"
+  while IFS=$'\t' read -r name message; do
+    [[ -z $name || $name == '#'* ]] && continue
+    message=${message%'\n'} message=${message//\{program\}/$program}
+    if [[ $message == *'{reason}'* ]]; then
+      [[ $said == "${message%%'{reason}'*}"?*"${message#*'{reason}'}" ]] && known=true
+    else
+      [[ $said == "$message" ]] && known=true
+    fi
+  done <"$conditions"
+  $known || fail "$readme's table shows \"$said\", which no transcript or condition says"
+done < <(grep '^| ' "$readme")
+
 # Each page's EXAMPLES, their roff made plain text: "(N empty lines)" in
 # italics is that many empty lines.
 for page in "$@"; do

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "unescaped.h"
+#include "table.h"
 
 namespace {
 
@@ -39,6 +39,7 @@ void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 const char* const kBuiltList = PURCHASE_BUILT_PROGRAMS;
 const char* const kTable = PURCHASE_PROGRAM_TABLE;
 const char* const kTranscripts = PURCHASE_TRANSCRIPTS;
+const char* const kConditions = PURCHASE_CONDITIONS;
 
 // A line of tests/programs.txt: what one program shows its user.
 struct Row {
@@ -64,40 +65,9 @@ std::vector<Built> readBuilt() {
 
 const std::vector<Built> kBuilt = readBuilt();
 
-// The lines of one of the tests' tables, but for its comments and empty
-// lines, each as its fields separated by tabs: COUNT of them, and where
-// OPTIONAL is set one more, which is then empty. A line of another count
-// fails the test.
-std::vector<std::vector<std::string>> tableRows(const char* path, std::size_t count,
-                                                bool optional = false) {
-  std::vector<std::vector<std::string>> rows;
-  std::ifstream table(path);
-  for (std::string line; std::getline(table, line);) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) {
-        break;
-      }
-      start = tab + 1;
-    }
-    if (fields.size() != count && !(optional && fields.size() == count + 1)) {
-      ADD_FAILURE() << path << ": a line without " << count << " fields: " << line;
-      continue;
-    }
-    fields.resize(count + (optional ? 1 : 0));
-    rows.push_back(std::move(fields));
-  }
-  return rows;
-}
-
 std::vector<Row> readTable() {
   std::vector<Row> rows;
-  for (const auto& fields : tableRows(kTable, 3)) {
+  for (const auto& fields : tableRows(kTable, 3, 3)) {
     rows.push_back({fields[0], fields[1] == "yes", fields[2]});
   }
   return rows;
@@ -150,7 +120,7 @@ struct Piped {
 
 std::vector<Piped> readTranscripts() {
   std::vector<Piped> transcripts;
-  for (const auto& fields : tableRows(kTranscripts, 5, true)) {
+  for (const auto& fields : tableRows(kTranscripts, 5, 6)) {
     transcripts.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]),
                            unescaped(fields[3]), std::stoi(fields[4])});
   }
@@ -465,16 +435,14 @@ TEST_P(Programs, ReadErrorIsReportedWithoutSummary) {
   const Program& program = GetParam();
   const struct {
     const char* stdinFile;  // closed when there is none
-    const char* error;      // after the program's name
-  } errors[] = {
-      {nullptr, ": cannot read standard input: Bad file descriptor\n"},
-      {"/", ": cannot read standard input: Is a directory\n"},
-  };
+    int reason;
+  } errors[] = {{nullptr, EBADF}, {"/", EISDIR}};
   for (const auto& error : errors) {
     const Finished finished = runProcess(program.path, {}, std::nullopt, error.stdinFile);
     // The prompt line is ended before the message.
     EXPECT_EQ(finished.out, std::string(program.banner) + "\n\n" + kItemPrompt + "\n");
-    EXPECT_EQ(finished.err, program.name + error.error);
+    EXPECT_EQ(finished.err, conditionMessage(kConditions, "unreadable-input", program.name,
+                                             std::strerror(error.reason)));
     EXPECT_EQ(finished.status, 1);
   }
 }
@@ -574,7 +542,7 @@ TEST_P(Memory, RunningOutOfMemoryIsAnError) {
     close(in[1]);
     const std::string said = readAll(err[0]);
     close(err[0]);
-    EXPECT_EQ(said, program.name + std::string(": memory exhausted\n"));
+    EXPECT_EQ(said, conditionMessage(kConditions, "out-of-memory", program.name));
     EXPECT_EQ(statusOf(pid), 1);
   }
 }
@@ -953,8 +921,8 @@ TEST_P(Interactive, FullOutputDeviceStopsBeforeTheFirstRead) {
   const Transcript transcript = converse(conversation, {});
   EXPECT_TRUE(transcript.ended) << "waiting for input: " << transcript.screen;
   EXPECT_EQ(transcript.status, 1);
-  EXPECT_EQ(transcript.screen,
-            program.name + std::string(": write error: No space left on device\n"));
+  EXPECT_EQ(transcript.screen, conditionMessage(kConditions, "unwritable-output", program.name,
+                                                std::strerror(ENOSPC)));
 }
 
 // Tests under limits on the resources of the process.
@@ -983,7 +951,8 @@ TEST_P(Limits, ShortOfMemoryAnywhereEndsInOneLine) {
       EXPECT_EQ(finished.out, putterAt5(program)) << limit;
       EXPECT_EQ(finished.err, "") << limit;
     } else if (finished.status == 1) {
-      EXPECT_EQ(finished.err, program.name + std::string(": memory exhausted\n")) << limit;
+      EXPECT_EQ(finished.err, conditionMessage(kConditions, "out-of-memory", program.name))
+          << limit;
     } else {
       // The loader's own complaint, and nothing of the program's.
       EXPECT_EQ(finished.status, 127) << limit << ": " << finished.err;
