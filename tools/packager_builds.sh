@@ -59,8 +59,8 @@ case_no-terminal() {
   local dir=$1
   configure "$dir" "" >/dev/null
   cmake --build "$dir/build" >/dev/null
-  # Built where terminals open, tested where none does: the terminal tests
-  # skip at run time; configured there, they are left out.
+  # Built where terminals open, tested where none does: every test passes,
+  # and the terminal tests skip, saying why.
   # shellcheck disable=SC2016 # expanded by the shell in the namespaces
   unshare --pid --fork --mount --propagation private bash -euo pipefail -c '
     dir=$1
@@ -70,13 +70,10 @@ case_no-terminal() {
       echo "a pseudo-terminal could still be opened"
       exit 1
     fi
-    (cd "$dir/build" && ctest --output-on-failure --no-tests=error -L terminal) | tee "$dir/skipped"
-    grep -q "tests passed, 0 tests failed" "$dir/skipped"
-    grep -q "Skipped" "$dir/skipped" || { echo "no terminal test was skipped"; exit 1; }
-    rm -rf "$dir/build"
-    cmake -S "$dir/src" -B "$dir/build" | tee "$dir/configure.log"
-    grep -q "Terminal tests left out: no pseudo-terminal can be opened here" "$dir/configure.log"
-    cmake --build "$dir/build" && (cd "$dir/build" && ctest --output-on-failure --no-tests=error)
+    (cd "$dir/build" && ctest --output-on-failure --no-tests=error) | tee "$dir/tested"
+    grep -q "tests passed, 0 tests failed" "$dir/tested"
+    (cd "$dir/build" && ctest -L terminal -V) | grep "no pseudo-terminal can be opened here" ||
+      { echo "no terminal test was skipped for want of a pseudo-terminal"; exit 1; }
   ' bash "$dir"
 }
 
