@@ -41,7 +41,7 @@ const char* const kTable = PURCHASE_PROGRAM_TABLE;
 const char* const kTranscripts = PURCHASE_TRANSCRIPTS;
 const char* const kConditions = PURCHASE_CONDITIONS;
 
-// A line of tests/programs.txt: what one program shows its user.
+// A line of programs/programs.txt: what one program shows its user.
 struct Row {
   std::string name;
   bool discards;

@@ -104,7 +104,7 @@ case $check in
       export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
       cmake -S elsewhere -B elsewhere-build -DCMAKE_BUILD_TYPE=Release -DPURCHASE_HARDENING=ON \
         -DPURCHASE_FILE_PREFIX_MAP=ON -DBUILD_TESTING=OFF >/dev/null
-      cmake --build elsewhere-build --parallel >/dev/null
+      cmake --build elsewhere-build >/dev/null
       cd elsewhere-build && cpack -G RPM >/dev/null
     )
     rpm[second]=$(package elsewhere-build '*.rpm')
