@@ -9,7 +9,7 @@
 #       program for each that LIST names, in BIN, each with its page
 #       PROGRAM.SUFFIX in MAN, the license LICENSE, and every program run
 #       on every transcript; an RPM, a Debian package, a tarball or a zip
-#   rpmlint PACKAGE_DIR CONFIG      rpmlint finds nothing in the RPM
+#   rpmlint PACKAGE_DIR CONFIG      rpmlint reports no error in the RPM
 #   no-rpm BUILD                    a statically linked build makes no RPM
 #   again PACKAGE_DIR SOURCE BUILD  the same payload from a copy of SOURCE,
 #                                   without BUILD or another build folder,
