@@ -4,23 +4,16 @@
 #   tools/wine_run.sh PREFIX PROGRAM [ARGUMENTS...]
 #
 # PREFIX is the build's own wine prefix, made on first use. One wine server
-# is kept running for it from one program to the next, ending 30 seconds
-# after the last: a server that a program started for itself would hold the
-# pipes of whoever waits for the program (ctest) open after it ends.
+# is kept for it from one program to the next, ending 30 seconds after the
+# last: a server that a program started for itself would hold ctest's pipes
+# open after the program ends.
 #
-# Now and then wine ends a program that it never started: its loader finds
-# the fixed address of the shared user data (0x7ffe0000) taken in an address
-# space laid out at random, and exits 1 with an error that WINEDEBUG=-all
-# keeps quiet. The program then writes nothing at all, not even the first
-# line that every program here writes. A 32-bit program's loader can fail
-# so too, and then wine falls back on ShellExecuteEx, which fails and says
-# only that: "Application could not be started, ...", "ShellExecuteEx
-# failed: ...". Exactly those, a run that wrote nothing on standard output
-# and nothing on standard error but those lines, whatever its exit status,
-# are run once more, with a line saying so; every other run stands as it
-# ran. The line, and the one about a new prefix, go to standard error, or to
-# the open descriptor numbered by WINE_RUN_NOTES_FD where standard error is
-# under test.
+# Now and then wine's loader finds the fixed address of the shared user
+# data taken in an address space laid out at random, and never starts the
+# program: nothing is written but, for a 32-bit one, wine's "Application
+# could not be started" or "ShellExecuteEx failed" lines. Exactly such a
+# run is run once more. What this script says of its own goes to standard
+# error, or to the descriptor WINE_RUN_NOTES_FD where that is under test.
 set -uo pipefail
 (($# >= 2)) || { echo "usage: $0 PREFIX PROGRAM [ARGUMENTS...]" >&2; exit 2; }
 command -v wine >/dev/null || { echo "$0: wine is needed (Debian: apt-get install wine wine64)" >&2; exit 2; }

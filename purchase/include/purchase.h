@@ -16,13 +16,11 @@ struct Settings {
   bool discardAfterPrice;
 };
 
-// Runs one purchase on the given C streams, closes `out`, and returns the
-// exit status: 0 for a completed purchase, or 1 after one line on `err`
-// that starts with `programName` and a colon. Where memory runs out, it
-// writes that line and ends the process with status 1 instead of
-// returning. `in` is read one character at a time, so that the dialogue
-// itself takes nothing past what it reads; the C library may still have
-// read ahead into its buffer, as it does on a pipe.
+// Runs one purchase on the C streams given, closes `out`, and returns the
+// exit status: 0 for a summary, or 1 after one line on `err` that starts
+// with `programName` and a colon; where memory runs out it writes that
+// line and exits 1. `in` is read a character at a time, so that the
+// dialogue takes nothing past what it reads (the C library may read ahead).
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
                std::FILE* out, std::FILE* err);
 
