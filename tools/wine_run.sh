@@ -10,9 +10,9 @@
 #
 # Now and then wine's loader finds the fixed address of the shared user
 # data taken in an address space laid out at random, and never starts the
-# program: nothing is written but, for a 32-bit one, wine's "Application
-# could not be started" or "ShellExecuteEx failed" lines. Exactly such a
-# run is run once more. What this script says of its own goes to standard
+# program: nothing is written but wine's "Application could not be
+# started" or "ShellExecuteEx failed" lines and empty ones. Such a run is
+# run again, up to three times in all. What this script says goes to standard
 # error, or to the descriptor WINE_RUN_NOTES_FD where that is under test.
 set -uo pipefail
 (($# >= 2)) || { echo "usage: $0 PREFIX PROGRAM [ARGUMENTS...]" >&2; exit 2; }
@@ -50,13 +50,13 @@ fi
 # on either stream, only wine's word that it could not start it, if any.
 never_started() {
   [[ ! -s $work/out ]] &&
-    ! tr -d '\r' <"$work/err" | grep -qvE '^(Application could not be started, or no application associated with the specified file\.|ShellExecuteEx failed: .*)$'
+    ! tr -d '\r' <"$work/err" | grep -qvE '^(|Application could not be started, or no application associated with the specified file\.|ShellExecuteEx failed: .*)$'
 }
 
-for attempt in 1 2; do
+for attempt in 1 2 3; do
   status=0
   wine "$@" <"$input" >"$work/out" 2>"$work/err" || status=$?
-  if ! never_started || ((attempt == 2)); then
+  if ! never_started || ((attempt == 3)); then
     break
   fi
   note "wine never started $1 (it exited $status having written nothing of its own); running it again"

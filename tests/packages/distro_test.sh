@@ -143,10 +143,11 @@ case $check in
     ;;
   deb-again)
     # Elsewhere, in another time zone, locale and umask: the same packages.
+    # The tests, which the first build ran, change none of their bytes.
     (
       umask 077
-      debian_package deb-again DEB_BUILD_OPTIONS="$parallel" TZ=Pacific/Kiritimati \
-        LC_ALL=C.UTF-8 LANG=C.UTF-8
+      debian_package deb-again DEB_BUILD_OPTIONS="$parallel nocheck" DEB_BUILD_PROFILES=nocheck \
+        TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
     )
     for package in deb/*.deb; do
       cmp "$package" "deb-again/${package##*/}"
@@ -154,7 +155,7 @@ case $check in
     done
     ;;
   opt-out)
-    debian_package opt-out DEB_BUILD_OPTIONS="$parallel" \
+    debian_package opt-out DEB_BUILD_OPTIONS="$parallel nocheck" DEB_BUILD_PROFILES=nocheck \
       DEB_BUILD_MAINT_OPTIONS=hardening=+all,-fortify,-stackprotector
     if grep -E '(^| )(/usr/bin/)?c\+\+ .* -c ' opt-out/build.log |
       grep -E -- '-D_FORTIFY_SOURCE|-fstack-protector-strong'; then
