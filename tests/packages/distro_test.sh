@@ -15,7 +15,8 @@
 #   deb             the Debian package from it, with nothing but dh
 #   blhc lintian hardening-check autopkgtest piuparts deb-again
 #                   that package's checks, and the same bytes built again
-#   multi-config    Ninja Multi-Config: Debug and Release, each its own flags
+#   multi-config    Ninja Multi-Config: Debug and Release, each its own flags,
+#                   and every test in Debug
 #   no-gtest        a missing GoogleTest: left out, or an error where asked
 set -euo pipefail
 (($# == 3)) || { echo "usage: $0 SOURCE BUILD CHECK" >&2; exit 2; }
@@ -167,9 +168,11 @@ case $check in
   multi-config)
     rm -rf multi
     cmake -S "$source" -B multi -G "Ninja Multi-Config" >/dev/null
+    # Every test in Debug; Release, which the other builds test, only built.
+    cmake --build multi --config Debug
+    (cd multi && ctest -C Debug --output-on-failure --no-tests=error -j "$jobs")
+    cmake --build multi --config Release --target kestrum quorfin
     for config in Debug Release; do
-      cmake --build multi --config "$config"
-      (cd multi && ctest -C "$config" --output-on-failure --no-tests=error -j "$jobs")
       ninja -C multi -f "build-$config.ninja" -t commands kestrum |
         grep -E '/purchase/dialogue\.cpp$' >"multi-$config"
     done
