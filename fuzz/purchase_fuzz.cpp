@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue.h"
 #include "programs.h"
@@ -28,10 +29,9 @@ struct Wording {
 Wording wording;
 
 std::string transcriptOut(const std::string& name) {
-  for (const auto& fields : tableRows(PURCHASE_TRANSCRIPTS, 5, 6)) {
-    if (fields[0] == name) {
-      return unescaped(fields[2]);
-    }
+  static const std::vector<Transcript> rows = readTranscripts(PURCHASE_TRANSCRIPTS);
+  if (const Transcript* found = findTranscript(rows, name)) {
+    return found->out;
   }
   std::fprintf(stderr, "%s has no transcript %s\n", PURCHASE_TRANSCRIPTS, name.c_str());
   std::abort();

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -34,6 +33,9 @@ void PrintTo(const Settings& settings, std::ostream* os) {
 
 }  // namespace purchase
 
+// Names a row of the table in gtest's messages by its input.
+void PrintTo(const Transcript& t, std::ostream* os) { *os << testing::PrintToString(t.input); }
+
 namespace {
 
 // Test names: the case's own, then the setting's where there are both.
@@ -42,65 +44,36 @@ std::string byName(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-template <typename Case>
-std::string withSetting(const testing::TestParamInfo<std::tuple<Case, purchase::Settings>>& info) {
-  const auto& [c, settings] = info.param;
-  return std::string(c.name) + (settings.discardAfterPrice ? "_Discarding" : "_Keeping");
-}
-
 const purchase::Settings kDiscarding{"Banner that discards\n\n", true};
 const purchase::Settings kKeeping{" Banner that keeps\n\n", false};
 
-// A run on a pipe, from the table that the programs are tested on too.
-struct Transcript {
-  std::string name;
-  std::string input;
-  std::string out;  // after the banner and its two line feeds
-  std::string err;  // with "{program}: " before the message
-  int status;
-  std::string premise;  // what the row was chosen for, where it was
-
-  // The message that the dialogue reports, without the program's name.
-  std::optional<std::string> error() const {
-    const std::string prefix = "{program}: ";
-    if (err.empty()) {
-      return std::nullopt;
-    }
-    if (err.rfind(prefix, 0) != 0 || err.back() != '\n') {
-      ADD_FAILURE() << name << ": standard error is not \"{program}: \", a message and a line feed";
-      return err;
-    }
-    return err.substr(prefix.size(), err.size() - prefix.size() - 1);
+// What the dialogue reports for a line on standard error such as
+// "{program}: MESSAGE\n" of the tables: MESSAGE, or none for no line.
+std::optional<std::string> reported(const std::string& err) {
+  const std::string prefix = "{program}: ";
+  if (err.empty()) {
+    return std::nullopt;
   }
-};
-
-void PrintTo(const Transcript& t, std::ostream* os) { *os << testing::PrintToString(t.input); }
-
-std::vector<Transcript> readTranscripts() {
-  std::vector<Transcript> rows;
-  for (const auto& fields : tableRows(PURCHASE_TRANSCRIPTS, 5, 6)) {
-    rows.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]), unescaped(fields[3]),
-                    std::stoi(fields[4]), fields[5]});
+  if (err.rfind(prefix, 0) != 0 || err.back() != '\n') {
+    ADD_FAILURE() << "standard error is not \"{program}: \", a message and a line feed: " << err;
+    return err;
   }
-  return rows;
+  return err.substr(prefix.size(), err.size() - prefix.size() - 1);
 }
 
-const std::vector<Transcript> kTranscripts = readTranscripts();
+const std::vector<Transcript> kTranscripts = readTranscripts(PURCHASE_TRANSCRIPTS);
 
-// What the dialogue reports where a run is not one on a pipe of input:
-// the condition's message without the program's name.
+// What the dialogue reports where a run is not one on a pipe of input.
 std::string conditionError(const std::string& name, int reason = 0) {
-  const std::string said =
-      conditionMessage(PURCHASE_CONDITIONS, name, "P", std::generic_category().message(reason));
-  return said.substr(3, said.size() - 4);
+  return reported(conditionMessage(PURCHASE_CONDITIONS, name, "{program}",
+                                   std::generic_category().message(reason)))
+      .value_or("");
 }
 
 const Transcript& transcript(const std::string& name) {
   static const Transcript none{};
-  for (const Transcript& t : kTranscripts) {
-    if (t.name == name) {
-      return t;
-    }
+  if (const Transcript* found = findTranscript(kTranscripts, name)) {
+    return *found;
   }
   ADD_FAILURE() << PURCHASE_TRANSCRIPTS << " has no transcript " << name;
   return none;
@@ -330,7 +303,7 @@ TEST_P(Transcripts, AreWhatTheDialogueShows) {
   EXPECT_EQ(brokenPremise(t), "") << "the row " << t.name
                                   << " has lost its point: choose another price";
   const Session result = run(settings, t.input);
-  EXPECT_EQ(result.outcome.error, t.error());
+  EXPECT_EQ(result.outcome.error, reported(t.err));
   EXPECT_EQ(result.output, std::string(settings.banner) + "\n\n" + t.out);
   EXPECT_EQ(t.status, t.err.empty() ? 0 : 1);
 }
@@ -570,7 +543,7 @@ INSTANTIATE_TEST_SUITE_P(Anywhere, FailingInput, testing::ValuesIn(kBreakdowns),
 TEST(EndOfInput, BeforeTheItemNameAsksForNoPrice) {
   for (const purchase::Settings& settings : {kDiscarding, kKeeping}) {
     const Session result = run(settings, "");
-    EXPECT_EQ(result.outcome.error, transcript("no-input").error());
+    EXPECT_EQ(result.outcome.error, reported(transcript("no-input").err));
     EXPECT_EQ(result.output, std::string(settings.banner) + kItemPrompt + "\n");
   }
 }
@@ -666,7 +639,7 @@ TEST(Program, FailureIsOneLineNamedAfterTheProgram) {
   const ProgramRun run = runAsProgram("Putter\nabc\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, opening(kKeeping) + "\n");
-  EXPECT_EQ(run.err, "shop: " + transcript("letters").error().value_or("") + "\n");
+  EXPECT_EQ(run.err, filledIn(transcript("letters").err, "{program}", "shop"));
 }
 
 #ifdef PURCHASE_HAVE_FOPENCOOKIE
@@ -713,7 +686,7 @@ TEST(Program, ErrorWhenOutputIsClosedIsAWriteError) {
                                  std::strerror(reason))
               : conditionMessage(PURCHASE_CONDITIONS, "unwritable-output-without-reason", "shop");
       EXPECT_EQ(contents(err),
-                completed ? closing : "shop: " + transcript("letters").error().value_or("") + "\n");
+                completed ? closing : filledIn(transcript("letters").err, "{program}", "shop"));
       EXPECT_EQ(file.written, completed ? putterAt5(kKeeping) : opening(kKeeping) + "\n");
     }
   }

@@ -99,46 +99,19 @@ const std::vector<Program> kPrograms = programs();
 // Each suite's test names end in the program's name.
 std::string programName(const testing::TestParamInfo<Program>& info) { return info.param.name; }
 
-// A run on a pipe, end to end, from tests/transcripts.txt.
-struct Piped {
-  std::string name;
-  std::string input;
-  std::string out;  // after the banner and its two line feeds
-  std::string err;  // with {program} for the program's name
-  int status;
-
-  // What `program` writes on each of its outputs.
-  std::string outOf(const Program& program) const { return program.banner + "\n\n" + out; }
-  std::string errOf(const Program& program) const {
-    std::string said = err;
-    for (std::size_t at; (at = said.find("{program}")) != std::string::npos;) {
-      said.replace(at, 9, program.name);
-    }
-    return said;
-  }
-};
-
-std::vector<Piped> readTranscripts() {
-  std::vector<Piped> transcripts;
-  for (const auto& fields : tableRows(kTranscripts, 5, 6)) {
-    transcripts.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]),
-                           unescaped(fields[3]), std::stoi(fields[4])});
-  }
-  return transcripts;
+// What `program` writes on each of its outputs for a transcript.
+std::string outOf(const Transcript& piped, const Program& program) {
+  return program.banner + "\n\n" + piped.out;
+}
+std::string errOf(const Transcript& piped, const Program& program) {
+  return filledIn(piped.err, "{program}", program.name);
 }
 
-const std::vector<Piped> kPiped = readTranscripts();
+const std::vector<Transcript> kPiped = readTranscripts(kTranscripts);
 
-// The transcript of that name, or none.
-const Piped* findTranscript(const std::string& name) {
-  const auto found = std::find_if(kPiped.begin(), kPiped.end(),
-                                  [&](const Piped& piped) { return piped.name == name; });
-  return found == kPiped.end() ? nullptr : &*found;
-}
-
-const Piped& piped(const std::string& name) {
-  static const Piped none{};
-  if (const Piped* found = findTranscript(name)) {
+const Transcript& piped(const std::string& name) {
+  static const Transcript none{};
+  if (const Transcript* found = findTranscript(kPiped, name)) {
     return *found;
   }
   ADD_FAILURE() << kTranscripts << " has no transcript " << name;
@@ -149,7 +122,7 @@ const Piped& piped(const std::string& name) {
 // ends: the item's alone where it ends at once, both where it ends after
 // the item. Read before any test runs, so a missing one is told by a test.
 std::string promptsWhereInputEnds(const std::string& name) {
-  const Piped* found = findTranscript(name);
+  const Transcript* found = findTranscript(kPiped, name);
   return found == nullptr || found->out.empty() ? "" : found->out.substr(0, found->out.size() - 1);
 }
 const std::string kItemPrompt = promptsWhereInputEnds("no-input");
@@ -157,7 +130,7 @@ const std::string kPrompts = promptsWhereInputEnds("no-price");
 const std::string kPricePrompt = kPrompts.substr(std::min(kItemPrompt.size(), kPrompts.size()));
 
 // All that a program writes for a Putter at 5 when nothing is echoed.
-std::string putterAt5(const Program& program) { return piped("putter").outOf(program); }
+std::string putterAt5(const Program& program) { return outOf(piped("putter"), program); }
 
 struct Finished {
   std::string out;
@@ -409,11 +382,11 @@ class Programs : public testing::TestWithParam<Program> {};
 TEST_P(Programs, ShowWhatTheTranscriptsSay) {
   const Program& program = GetParam();
   ASSERT_FALSE(kPiped.empty()) << "no transcripts in " << kTranscripts;
-  for (const Piped& piped : kPiped) {
+  for (const Transcript& piped : kPiped) {
     // An empty input is a pipe that ends at once.
     const Finished finished = runProcess(program.path, {}, piped.input);
-    EXPECT_EQ(finished.out, piped.outOf(program)) << piped.name;
-    EXPECT_EQ(finished.err, piped.errOf(program)) << piped.name;
+    EXPECT_EQ(finished.out, outOf(piped, program)) << piped.name;
+    EXPECT_EQ(finished.err, errOf(piped, program)) << piped.name;
     EXPECT_EQ(finished.status, piped.status) << piped.name;
   }
 }
@@ -575,7 +548,7 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 // the same.
 TEST(AllPrograms, DifferOnlyInTheBannerLine) {
   ASSERT_FALSE(kPrograms.empty());
-  for (const Piped& piped : kPiped) {
+  for (const Transcript& piped : kPiped) {
     std::vector<Finished> runs;
     runs.reserve(kPrograms.size());
     for (const Program& program : kPrograms) {
@@ -729,7 +702,7 @@ std::string onTerminal(const std::string& text) {
 
 // The message of a transcript's failure, as a terminal shows it.
 std::string messageOnTerminal(const std::string& transcript, const Program& program) {
-  return onTerminal(piped(transcript).errOf(program));
+  return onTerminal(errOf(piped(transcript), program));
 }
 
 // Why no pseudo-terminal can be opened here, as in a chroot or container
@@ -769,7 +742,7 @@ TEST_P(Terminal, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
 
   // The terminal echoes what is typed, each answer after its prompt, and
   // shows each line feed as CR LF.
-  std::string expected = piped("putter").outOf(program);
+  std::string expected = outOf(piped("putter"), program);
   expected.insert(expected.find(kItemPrompt) + kItemPrompt.size(), "Putter\n");
   expected.insert(expected.find(kPricePrompt) + kPricePrompt.size(), "5\n");
   EXPECT_EQ(transcript.screen, onTerminal(expected));

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 // The text that an escaped string stands for, as the tables and C string
@@ -67,23 +66,53 @@ inline std::vector<std::vector<std::string>> tableRows(const char* path, std::si
   return rows;
 }
 
+// `text` with every `mark` in it replaced by `with`.
+inline std::string filledIn(std::string text, const std::string& mark, const std::string& with) {
+  for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += with.size()) {
+    text.replace(at, mark.size(), with);
+  }
+  return text;
+}
+
+// A run on a pipe, a line of tests/transcripts.txt with its texts unescaped.
+struct Transcript {
+  std::string name;
+  std::string input;
+  std::string out;  // after the banner and its two line feeds
+  std::string err;  // with {program} for the program's name
+  int status;
+  std::string premise;  // what the row was chosen for, where it was
+};
+
+inline std::vector<Transcript> readTranscripts(const char* path) {
+  std::vector<Transcript> rows;
+  for (const auto& fields : tableRows(path, 5, 6)) {
+    rows.push_back({fields[0], unescaped(fields[1]), unescaped(fields[2]), unescaped(fields[3]),
+                    std::stoi(fields[4]), fields[5]});
+  }
+  return rows;
+}
+
+// The transcript of that name among `rows`, or none.
+inline const Transcript* findTranscript(const std::vector<Transcript>& rows,
+                                        const std::string& name) {
+  for (const Transcript& row : rows) {
+    if (row.name == name) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
 // The line on standard error that tests/conditions.txt gives for the
 // condition `name`, with `program` and `reason` put in; it throws where
 // the table has no such condition.
 inline std::string conditionMessage(const char* path, const std::string& name,
                                     const std::string& program, const std::string& reason = "") {
   for (const auto& fields : tableRows(path, 2, 2)) {
-    if (fields[0] != name) {
-      continue;
+    if (fields[0] == name) {
+      return filledIn(filledIn(unescaped(fields[1]), "{program}", program), "{reason}", reason);
     }
-    std::string said = unescaped(fields[1]);
-    for (const auto& [mark, text] :
-         {std::pair<std::string, std::string>{"{program}", program}, {"{reason}", reason}}) {
-      for (std::size_t at; (at = said.find(mark)) != std::string::npos;) {
-        said.replace(at, mark.size(), text);
-      }
-    }
-    return said;
   }
   throw std::runtime_error(std::string(path) + " has no condition " + name);
 }
