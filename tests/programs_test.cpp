@@ -213,10 +213,12 @@ struct Started {
 };
 
 // Ends a process that the test started and that has not ended in time. A
-// pid that is not a child's own is never signalled: kill(-1) would reach
-// every process the user may signal.
+// pid is signalled only where it is > 0 and one of this process's own
+// children still to be waited for: kill(-1) would reach every process the
+// user may signal. WNOWAIT leaves the child for statusOf to wait for.
 void stop(pid_t pid) {
-  if (pid > 0) {
+  siginfo_t info{};
+  if (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
     kill(pid, SIGKILL);
   }
 }
