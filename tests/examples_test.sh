@@ -27,23 +27,31 @@ while IFS=$'\t' read -r name _ line; do
   [[ -z $name || $name == '#'* ]] || banner[$name]=$line
 done <"$table"
 
-# by_input INPUT: sets `out` and `err`, unescaped, to those of the
-# transcript whose input is INPUT, and `found` to its name.
+# The transcripts, read once, their texts unescaped; but for those with a
+# NUL, which no document shows and the shell cannot hold.
+names=() inputs=() outs=() errs=()
+while IFS= read -r line; do
+  [[ -z $line || $line == '#'* ]] && continue
+  IFS=$'\x1f' read -r name input out err _ <<<"${line//$'\t'/$'\x1f'}"
+  [[ $input == *'\x00'* ]] && continue
+  n=${#names[@]}
+  names+=("$name")
+  printf -v "inputs[$n]" '%b' "$input"
+  printf -v "outs[$n]" '%b' "$out"
+  printf -v "errs[$n]" '%b' "$err"
+done <"$transcripts"
+
+# by_input INPUT: sets `out` and `err` to those of the transcript whose
+# input is INPUT, and `found` to its name.
 by_input() {
-  local line name input
+  local i
   found=
-  while IFS= read -r line; do
-    [[ -z $line || $line == '#'* ]] && continue
-    IFS=$'\x1f' read -r name input out err _ <<<"${line//$'\t'/$'\x1f'}"
-    # No document shows a NUL, which the shell cannot hold.
-    [[ $input == *'\x00'* ]] && continue
-    if [[ $(printf '%b.' "$input") == "$1." ]]; then
-      found=$name
-      out=$(printf '%b.' "$out") out=${out%.}
-      err=$(printf '%b.' "$err") err=${err%.}
+  for i in "${!names[@]}"; do
+    if [[ ${inputs[i]} == "$1" ]]; then
+      found=${names[i]} out=${outs[i]} err=${errs[i]}
       return 0
     fi
-  done <"$transcripts"
+  done
   return 1
 }
 
@@ -123,17 +131,14 @@ else
       "on its own, do not"
   fi
   found=
-  while IFS= read -r line; do
-    [[ -z $line || $line == '#'* ]] && continue
-    IFS=$'\x1f' read -r name input out _ <<<"${line//$'\t'/$'\x1f'}"
-    [[ $input == *'\n'"$typed"'\n' ]] || continue
-    found=$name
-    out=$(printf '%b' "$out")
-    said=$(sed -n 's/^The price of your item is //p; s/^Your sales tax is //p; s/^Your total purchase is \$//p' <<<"$out" |
+  for i in "${!names[@]}"; do
+    [[ ${inputs[i]} == *$'\n'"$typed"$'\n' ]] || continue
+    found=${names[i]}
+    said=$(sed -n 's/^The price of your item is //p; s/^Your sales tax is //p; s/^Your total purchase is \$//p' <<<"${outs[i]}" |
       tr '\n' ' ')
     [[ "$said" == "$figures " ]] ||
-      fail "$readme says \`$typed\` gives $figures, where transcript $name prints $said"
-  done <"$transcripts"
+      fail "$readme says \`$typed\` gives $figures, where transcript $found prints $said"
+  done
   [[ -n $found ]] || fail "tests/transcripts.txt has no transcript of a price of $typed"
 fi
 
@@ -172,12 +177,10 @@ while IFS= read -r row; do
   [[ $row =~ \|\ \`([a-z]+):\ ([^\`]*)\`\ \|$ && ${BASH_REMATCH[2]} != price\ * ]] || continue
   program=${BASH_REMATCH[1]} said="${BASH_REMATCH[1]}: ${BASH_REMATCH[2]}"
   known=false
-  while IFS= read -r line; do
-    [[ -z $line || $line == '#'* ]] && continue
-    IFS=$'\x1f' read -r _ _ _ err _ <<<"${line//$'\t'/$'\x1f'}"
-    err=$(printf '%b' "${err//\{program\}/$program}")
-    [[ $err == "$said" || $err == "$said$hint" ]] && known=true
-  done <"$transcripts"
+  for err in "${errs[@]}"; do
+    err=${err//\{program\}/$program}
+    [[ $err == "$said"$'\n' || $err == "$said$hint"$'\n' ]] && known=true
+  done
   while IFS=$'\t' read -r name message; do
     [[ -z $name || $name == '#'* ]] && continue
     message=${message%'\n'} message=${message//\{program\}/$program}
