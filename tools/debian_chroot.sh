@@ -16,6 +16,16 @@ set -euo pipefail
 release=$1 dir=$2 packages=$3
 shift 3
 source=$(cd "$(dirname "$0")/.." && pwd)
+# The packages from the archive, and the .deb files.
+names=() debs=()
+IFS=, read -ra wanted <<<"$packages"
+for package in "${wanted[@]}"; do
+  if [[ $package == *.deb ]]; then
+    debs+=("$package")
+  else
+    names+=("$package")
+  fi
+done
 
 if [[ ! -x $dir/usr/bin/apt-get ]]; then
   rm -rf "$dir"
@@ -23,11 +33,6 @@ if [[ ! -x $dir/usr/bin/apt-get ]]; then
   # The archive of unstable is remade every few hours; its Release file may
   # have expired where the mirror lags.
   [[ $release != sid ]] || options+=(--aptopt='Acquire::Check-Valid-Until "false"')
-  names=()
-  IFS=, read -ra wanted <<<"$packages"
-  for package in "${wanted[@]}"; do
-    [[ $package == *.deb ]] || names+=("$package")
-  done
   # The first mirror of Debian's own archive, not of its security updates.
   # shellcheck disable=SC2016 # apt's own format, not the shell's
   mirror=$(apt-get indextargets --format '$(LABEL) $(REPO_URI)' 'Created-By: Packages' |
@@ -54,10 +59,7 @@ rm -rf "$dir/src" "$dir/debs"
 mkdir -p "$dir/src" "$dir/debs" "$dir/proc" "$dir/dev/pts"
 (cd "$source" && git ls-files -z | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
   tar -C "$dir/src" -xf -
-IFS=, read -ra wanted <<<"$packages"
-for package in "${wanted[@]}"; do
-  [[ $package != *.deb ]] || cp "$package" "$dir/debs/"
-done
+((${#debs[@]} == 0)) || cp "${debs[@]}" "$dir/debs/"
 # No setting of this machine's reaches the build, but what the build asks
 # for, where it is set: an empty SOURCE_DATE_EPOCH is an error to dpkg.
 settings=(PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8)
