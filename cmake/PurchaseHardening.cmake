@@ -7,6 +7,13 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CMakePushCheckState)
 
+# The hardening is for GCC and Clang outside Windows, where it is asked for.
+if(PURCHASE_HARDENING AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(purchase_hardens ON)
+else()
+  set(purchase_hardens OFF)
+endif()
+
 # purchase_library_checks(TARGET): the standard library's checks of bounds
 # and preconditions for Debug builds, and for every build type where
 # PURCHASE_LIBRARY_CHECKS is on: libc++ takes another switch in each era.
@@ -36,13 +43,12 @@ int main() { return 0; }" PURCHASE_LIBCXX_BEFORE_${before})
   endif()
 endfunction()
 
-# purchase_harden(TARGET): with PURCHASE_HARDENING on, for GCC and Clang
-# outside Windows, the compile options of the hardening on the interface
-# target that all the project's code links. They come after the flags
-# given, so that they win. A compiler that fortifies by default, as
-# Ubuntu's does, would warn of the definition made again.
+# purchase_harden(TARGET): where the hardening applies, its compile options
+# on the interface target that all the project's code links. They come
+# after the flags given, so that they win. A compiler that fortifies by
+# default, as Ubuntu's does, would warn of the definition made again.
 function(purchase_harden target)
-  if(NOT PURCHASE_HARDENING OR WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  if(NOT purchase_hardens)
     return()
   endif()
   target_compile_options(${target} INTERFACE -fstack-protector-strong
@@ -64,7 +70,7 @@ endfunction()
 # test then checks of the programs as linked.
 function(purchase_harden_link target library linking result)
   set(hardened)
-  if(NOT PURCHASE_HARDENING OR WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  if(NOT purchase_hardens)
     set(${result} "" PARENT_SCOPE)
     return()
   endif()
