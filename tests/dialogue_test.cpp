@@ -192,7 +192,7 @@ std::string text(const Decimal& d) {
     digits.append(static_cast<std::size_t>(std::max(0, d.exponent)), '0');
   }
   if (d.exponent < 0) {
-    digits.insert(digits.size() - static_cast<std::size_t>(-d.exponent), ".");
+    digits.insert(digits.size() - static_cast<std::size_t>(-d.exponent), 1, '.');
   }
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.find('.') - 1));
   if (digits.find('.') != std::string::npos) {
