@@ -1,7 +1,8 @@
-// Runs the dialogue on arbitrary input with each program's settings and
+// Runs the dialogue on arbitrary input with either discard setting and
 // checks it against a separate reading of the same input: either the whole
-// summary, exact to the byte, with the amounts that the price gives, or no
-// summary and a one-line error. The wording is that of the tests' table.
+// summary, exact to the byte, with the amounts that the price gives at the
+// store's rate, or no summary and a one-line error. The wording is that of
+// the tests' table.
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -13,11 +14,15 @@
 #include <vector>
 
 #include "dialogue.h"
-#include "programs.h"
 #include "table.h"
-#include "tax_rate.h"
 
 namespace {
+
+// The store's sales-tax rate, 8 percent.
+constexpr double kTaxRate = 0.08;
+
+const purchase::Settings kSettings[] = {{" Banner that discards\n\n", true},
+                                        {" Banner that keeps\n\n", false}};
 
 // What the table shows after the banner, split where a run's own text
 // goes: before the item, after it and around the three amounts.
@@ -175,7 +180,7 @@ void check(const purchase::Settings& settings, const std::string& input) {
     price = std::strtod(reading.price.c_str(), nullptr);
     good = std::isfinite(price);
   }
-  const double salesTax = price * purchase::kTaxRate;
+  const double salesTax = price * kTaxRate;
   const double totalPurchase = price + salesTax;
   good = good && std::isfinite(totalPurchase);
 
@@ -223,8 +228,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  for (const auto& program : purchase::programs::all) {
-    check(program.settings, input);
+  for (const purchase::Settings& settings : kSettings) {
+    check(settings, input);
   }
   return 0;
 }

@@ -3,7 +3,6 @@
 #include "price.h"
 #include "quote.h"
 #include "rounding.h"
-#include "tax_rate.h"
 
 #include <cerrno>
 #include <cmath>
@@ -179,7 +178,7 @@ class Dialogue {
     const std::string myTitle(settings_.banner);
     std::string whichProduct;
     double price = 0;
-    const double taxRate = kTaxRate;
+    const double taxRate = 0.08;  // the store's sales tax, 8 percent
     double salesTax = 0;
     double totalPurchase = 0;
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -22,7 +26,6 @@
 
 #include "dialogue.h"
 #include "table.h"
-#include "tax_rate.h"
 
 namespace purchase {
 
@@ -114,112 +117,15 @@ Session run(const purchase::Settings& settings, const std::string& input) {
   return {std::move(outcome), out.str(), std::move(unread)};
 }
 
-// A decimal number, exactly: digits (least significant first) times ten to
-// the power `exponent`, so that the rows' premises are checked without
-// floating point.
-struct Decimal {
-  std::vector<int> digits;
-  int exponent = 0;
-  bool negative = false;
-};
+// The store's sales-tax rate, at which the transcripts' figures are.
+constexpr double kStoreRate = 0.08;
 
-// "12.5", ".066", "-3": a sign, digits and a decimal point, nothing else.
-std::optional<Decimal> decimal(std::string_view text) {
-  Decimal d;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    d.negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  bool point = false;
-  for (const char c : text) {
-    if (c == '.' && !point) {
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      d.digits.insert(d.digits.begin(), c - '0');
-      d.exponent -= point ? 1 : 0;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (d.digits.empty()) {
-    return std::nullopt;
-  }
-  return d;
-}
-
-Decimal times(const Decimal& a, const Decimal& b) {
-  Decimal product{std::vector<int>(a.digits.size() + b.digits.size() + 1), a.exponent + b.exponent,
-                  a.negative != b.negative};
-  for (std::size_t i = 0; i < a.digits.size(); ++i) {
-    for (std::size_t j = 0; j < b.digits.size(); ++j) {
-      product.digits[i + j] += a.digits[i] * b.digits[j];
-    }
-  }
-  for (std::size_t k = 0; k + 1 < product.digits.size(); ++k) {
-    product.digits[k + 1] += product.digits[k] / 10;
-    product.digits[k] %= 10;
-  }
-  return product;
-}
-
-// Of two numbers of the same sign.
-Decimal plus(Decimal a, Decimal b) {
-  const int exponent = std::min(a.exponent, b.exponent);
-  for (Decimal* d : {&a, &b}) {
-    d->digits.insert(d->digits.begin(), static_cast<std::size_t>(d->exponent - exponent), 0);
-    d->exponent = exponent;
-  }
-  Decimal sum{std::vector<int>(std::max(a.digits.size(), b.digits.size()) + 1), exponent,
-              a.negative};
-  for (std::size_t k = 0; k + 1 < sum.digits.size(); ++k) {
-    sum.digits[k] +=
-        (k < a.digits.size() ? a.digits[k] : 0) + (k < b.digits.size() ? b.digits[k] : 0);
-    sum.digits[k + 1] += sum.digits[k] / 10;
-    sum.digits[k] %= 10;
-  }
-  return sum;
-}
-
-std::string text(const Decimal& d) {
-  std::string digits;
-  for (auto k = d.digits.size(); k-- > 0;) {
-    digits += static_cast<char>('0' + d.digits[k]);
-  }
-  const auto point = static_cast<int>(digits.size()) + d.exponent;
-  if (point <= 0) {
-    digits.insert(0, static_cast<std::size_t>(1 - point), '0');
-  } else {
-    digits.append(static_cast<std::size_t>(std::max(0, d.exponent)), '0');
-  }
-  if (d.exponent < 0) {
-    digits.insert(digits.size() - static_cast<std::size_t>(-d.exponent), 1, '.');
-  }
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.find('.') - 1));
-  if (digits.find('.') != std::string::npos) {
-    digits.erase(digits.find_last_not_of('0') + 1);
-    if (digits.back() == '.') {
-      digits.pop_back();
-    }
-  }
-  return (d.negative ? "-" : "") + digits;
-}
-
-// The digits after the cents: "5" exactly halfway between two cents.
-std::string pastTheCents(const Decimal& d) {
-  const std::string all = text(d);
-  const auto point = all.find('.');
-  return point == std::string::npos || all.size() <= point + 3 ? "" : all.substr(point + 3);
-}
-
-// The sales-tax rate as written, exactly.
-const Decimal& taxRate() {
-  static const Decimal rate = [] {
-    const std::optional<Decimal> written = decimal(purchase::kTaxRateText);
-    EXPECT_TRUE(written.has_value())
-        << "the tax rate is not a plain decimal number: " << purchase::kTaxRateText;
-    return written.value_or(Decimal{});
-  }();
-  return rate;
+// An amount as the dialogue prints it.
+std::string printed(double amount) {
+  std::ostringstream out;
+  out.precision(2);
+  out << std::fixed << amount;
+  return out.str();
 }
 
 // An amount as printed, such as "-3.24", in cents.
@@ -238,38 +144,52 @@ std::string amountAfter(const std::string& out, const std::string& label) {
   return out.substr(start, out.find('\n', start) - start);
 }
 
-// What is wrong with the row's premise at the dialogue's tax rate, or
-// nothing where it holds: its exact tax or total halfway between two cents;
-// its exact total a hair from halfway, where computing it one way or another
-// rounds apart; or printed figures that do not add up.
+// Whether a double lies exactly halfway between two cents: 100 times it
+// is an odd number of halves, so eight times it an odd whole number.
+bool isTie(double amount) {
+  const double eighths = std::fabs(amount * 8);
+  return eighths == std::floor(eighths) && std::fmod(eighths, 2) == 1;
+}
+
+// What is wrong with the row's premise, or nothing where it holds: the
+// wrong computation of the fault that the row is there to catch prints
+// other figures than the row's, which the right one gives.
 std::string brokenPremise(const Transcript& t) {
   if (t.premise.empty()) {
     return "";
   }
   const auto line = t.input.find('\n') + 1;
-  const std::optional<Decimal> price =
-      decimal(t.input.substr(line, t.input.find('\n', line) - line));
-  if (!price) {
-    return "its price is not a plain decimal number";
+  const double price = std::strtod(t.input.c_str() + line, nullptr);
+  const double salesTax = price * kStoreRate;
+  const double totalPurchase = price + salesTax;
+  const std::string shown[] = {amountAfter(t.out, "item is "), amountAfter(t.out, "tax is "),
+                               amountAfter(t.out, "purchase is $")};
+  const std::string right[] = {printed(price), printed(salesTax), printed(totalPurchase)};
+  if (!std::equal(std::begin(shown), std::end(shown), std::begin(right))) {
+    return "its figures are not " + right[0] + ", " + right[1] + " and " + right[2] +
+           ", as the store's rate in kStoreRate gives";
   }
-  const Decimal tax = times(*price, taxRate());
-  const Decimal total = plus(*price, tax);
-  const std::string exactly = " (at a tax rate of " + text(taxRate()) + ", its exact tax is " +
-                              text(tax) + " and its exact total " + text(total) + ")";
-  if (t.premise == "halfway") {
-    if (pastTheCents(tax) != "5" && pastTheCents(total) != "5") {
-      return "its tax or total no longer lies halfway between two cents" + exactly;
+  if (t.premise == "x87") {
+    // Each step rounded to the x87's 64 bits first, then to a double.
+    if (std::numeric_limits<long double>::digits != 64) {
+      return "";  // long double here is not the x87's format: nothing to compare with
     }
-  } else if (t.premise == "near-halfway") {
-    const std::string past = pastTheCents(total);
-    if (past.rfind("4999999999", 0) != 0 && past.rfind("5000000000", 0) != 0) {
-      return "its total no longer lies a hair from halfway between two cents" + exactly;
+    const auto tax = static_cast<double>(static_cast<long double>(price) * kStoreRate);
+    const auto total = static_cast<double>(static_cast<long double>(price) + tax);
+    if (printed(tax) == right[1] && printed(total) == right[2]) {
+      return "the x87's extended precision prints the same tax and total";
+    }
+  } else if (t.premise == "price-plus-tax") {
+    if (printed(price * (1 + kStoreRate)) == right[2]) {
+      return "the total as price times one plus the rate prints the same total";
+    }
+  } else if (t.premise == "tie") {
+    if (!isTie(price) && !isTie(salesTax) && !isTie(totalPurchase)) {
+      return "no amount lies exactly halfway between two cents, for a library to round otherwise";
     }
   } else if (t.premise == "rounded-apart") {
-    const std::string printed[] = {amountAfter(t.out, "item is "), amountAfter(t.out, "tax is "),
-                                   amountAfter(t.out, "purchase is $")};
-    if (cents(printed[0]) + cents(printed[1]) == cents(printed[2])) {
-      return "its printed figures add up: " + printed[0] + " + " + printed[1] + " = " + printed[2];
+    if (cents(shown[0]) + cents(shown[1]) == cents(shown[2])) {
+      return "its printed figures add up: " + shown[0] + " + " + shown[1] + " = " + shown[2];
     }
   } else {
     return "no such premise: " + t.premise;
@@ -300,8 +220,8 @@ class Transcripts : public testing::TestWithParam<std::tuple<Transcript, purchas
 // and the message where there is one; a row chosen for a property still has it.
 TEST_P(Transcripts, AreWhatTheDialogueShows) {
   const auto& [t, settings] = GetParam();
-  EXPECT_EQ(brokenPremise(t), "") << "the row " << t.name
-                                  << " has lost its point: choose another price";
+  EXPECT_EQ(brokenPremise(t), "") << "the row " << t.name << " (" << t.premise
+                                  << ") has lost its point: choose another price";
   const Session result = run(settings, t.input);
   EXPECT_EQ(result.outcome.error, reported(t.err));
   EXPECT_EQ(result.output, std::string(settings.banner) + "\n\n" + t.out);

@@ -4,16 +4,16 @@
 # run on a pipe, the figures of its sentence on rounding and its table of
 # bad prices, each command of a page's EXAMPLES with what it shows, and the
 # tax rate in words in these and in the Debian package's description
-# (CONTROL). TABLE is programs/programs.txt, with the banners; the
-# transcripts are read from beside this script.
+# (CONTROL). The programs' banners and the transcripts are the tests'
+# own tables, read from beside this script.
 #
-#   tests/examples_test.sh TABLE README CONTROL PAGE...
+#   tests/examples_test.sh README CONTROL PAGE...
 set -uo pipefail
 export LC_ALL=C
-(($# >= 4)) || { echo "usage: $0 TABLE README CONTROL PAGE..." >&2; exit 2; }
-table=$1 readme=$2 control=$3
-shift 3
-transcripts=$(dirname "$0")/transcripts.txt
+(($# >= 3)) || { echo "usage: $0 README CONTROL PAGE..." >&2; exit 2; }
+readme=$1 control=$2
+shift 2
+table=$(dirname "$0")/programs.txt transcripts=$(dirname "$0")/transcripts.txt
 work=$(mktemp -d "$PWD/examples-test.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -142,12 +142,20 @@ else
   [[ -n $found ]] || fail "tests/transcripts.txt has no transcript of a price of $typed"
 fi
 
-# The rate in words, as the Putter at 5 shows it: its tax in cents is the
-# percentage.
-if by_input $'Putter\n5\n'; then
-  tax=$(sed -n 's/^Your sales tax is 0\.\([0-9]*\)$/\1/p' <<<"$out") percent=$((10#$tax * 100 / 500))
+# The rate in words, as a large price shows it to many digits: the tax
+# over the price, as a percentage, such as 8 or 7.5.
+percent=
+for i in "${!names[@]}"; do
+  [[ ${names[i]} == large ]] || continue
+  price=${inputs[i]#*$'\n'} price=${price%$'\n'}
+  tax=$(sed -n 's/^Your sales tax is //p' <<<"${outs[i]}")
+  percent=$(awk -v tax="$tax" -v price="$price" 'BEGIN { printf "%.10g", 100 * tax / price }')
+done
+if [[ -z $percent ]]; then
+  fail "tests/transcripts.txt has no transcript named large, whose tax gives the rate"
+else
   for document in "$readme" "$control" "$@"; do
-    tr '\n' ' ' <"$document" | grep -qE "(^|[^0-9.])$percent percent" ||
+    tr '\n' ' ' <"$document" | grep -qE "(^|[^0-9.])${percent//./\\.} percent" ||
       fail "$document does not say that the tax rate is $percent percent"
   done
 fi

@@ -3,16 +3,20 @@
 # renders the manual page of each of the installed programs named and runs
 # them on the piped test's transcripts.
 # BINDIR and MANDIR are where the configuration installs the programs and
-# the pages, as absolute paths, which the staging folder is put in front of;
-# TABLE is programs/programs.txt, which gives each program's banner. It reads
-# the warnings of man-db's man.
+# the pages, as absolute paths, which the staging folder is put in front of.
+# The programs and their settings are the tests' own table, read from
+# beside this script. It reads the warnings of man-db's man.
 #
-#   tests/install_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR TABLE PROGRAM...
+#   tests/install_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR
 set -euo pipefail
 export LC_ALL=C
-(($# >= 7)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG BINDIR MANDIR TABLE PROGRAM..." >&2; exit 2; }
-cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5 table=$6
-shift 6
+(($# == 5)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG BINDIR MANDIR" >&2; exit 2; }
+cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5
+table=$(dirname "$0")/programs.txt
+programs=()
+while IFS=$'\t' read -r name _; do
+  [[ -z $name || $name == '#'* ]] || programs+=("$name")
+done <"$table"
 # In the build folder, whatever the install directories say.
 stage=$(mktemp -d "$build/install-test.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
@@ -71,17 +75,17 @@ check() {
 # The programs and their pages, as they are: what a package adds, such as
 # the license in the form its format asks, stays in that package.
 expected=()
-for program in "$@"; do
+for program in "${programs[@]}"; do
   expected+=("$bindir/$program" "$mandir/man1/$program.1")
 done
 extra=$(cd "$root" && find . -type f | sed 's|^\.||' |
   { grep -vxF -f <(printf '%s\n' "${expected[@]}") || true; })
 [[ -z $extra ]] || fail "installed beyond the programs and their pages: $extra"
 installed=()
-for program in "$@"; do
+for program in "${programs[@]}"; do
   check "$program"
   installed+=("$root$bindir/$program")
 done
 # The installed programs on every transcript.
-"$(dirname "$0")/piped_test.sh" "$table" "${installed[@]}" || fail "an installed program failed"
-echo "installed programs and manual pages work: $*"
+"$(dirname "$0")/piped_test.sh" "${installed[@]}" || fail "an installed program failed"
+echo "installed programs and manual pages work: ${programs[*]}"

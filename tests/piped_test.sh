@@ -2,16 +2,16 @@
 # Runs each program end to end with its input on a pipe, on any target, on
 # every transcript of tests/transcripts.txt: a Windows build runs under an
 # emulator, and there every line feed the programs write comes out as CR LF.
-# TABLE is programs/programs.txt, which gives each program's banner; the
-# transcripts are read from beside this script. A program is known by its
-# file's name.
+# The programs' banners and the transcripts are the tests' own tables,
+# read from beside this script. A program is known by its file's name, and
+# each program of the table is to be given.
 #
-#   tests/piped_test.sh [--crlf] TABLE PROGRAM... [-- EMULATOR...]
+#   tests/piped_test.sh [--crlf] PROGRAM... [-- EMULATOR...]
 set -uo pipefail
 export LC_ALL=C
 
 usage() {
-  echo "usage: $0 [--crlf] TABLE PROGRAM... [-- EMULATOR...]" >&2
+  echo "usage: $0 [--crlf] PROGRAM... [-- EMULATOR...]" >&2
   exit 2
 }
 crlf=false
@@ -19,9 +19,8 @@ if [[ ${1-} == --crlf ]]; then
   crlf=true
   shift
 fi
-(($# >= 2)) || usage
-table=$1 transcripts=$(dirname "$0")/transcripts.txt
-shift
+(($# >= 1)) || usage
+table=$(dirname "$0")/programs.txt transcripts=$(dirname "$0")/transcripts.txt
 declare -A banner=()
 while IFS=$'\t' read -r name _ line; do
   [[ -z $name || $name == '#'* ]] || banner[$name]=$line
@@ -36,6 +35,9 @@ while (($# > 0)) && [[ $1 != -- ]]; do
   shift
 done
 ((${#programs[@]} > 0)) || usage
+for name in "${!banner[@]}"; do
+  [[ -v path[$name] ]] || { echo "FAIL: no $name was given, which $table names"; exit 1; }
+done
 [[ ${1-} != -- ]] || shift
 emulator=("$@")
 # What the emulator says of its own goes to this script's output, apart

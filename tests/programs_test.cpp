@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -23,9 +22,6 @@
 #include "table.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(20);
 
 struct Program {
   std::string name;
@@ -41,55 +37,18 @@ const char* const kTable = PURCHASE_PROGRAM_TABLE;
 const char* const kTranscripts = PURCHASE_TRANSCRIPTS;
 const char* const kConditions = PURCHASE_CONDITIONS;
 
-// A line of programs/programs.txt: what one program shows its user.
-struct Row {
-  std::string name;
-  bool discards;
-  std::string banner;
-};
-
-// A program that the build made, from its list of their paths.
-struct Built {
-  std::string name;
-  std::string path;
-};
-
-std::vector<Built> readBuilt() {
-  std::vector<Built> built;
-  std::ifstream list(kBuiltList);
-  for (std::string path; std::getline(list, path);) {
-    built.push_back({path.substr(path.rfind('/') + 1), path});
-  }
-  return built;
-}
-
-const std::vector<Built> kBuilt = readBuilt();
-
-std::vector<Row> readTable() {
-  std::vector<Row> rows;
-  for (const auto& fields : tableRows(kTable, 3, 3)) {
-    rows.push_back({fields[0], fields[1] == "yes", fields[2]});
-  }
-  return rows;
-}
-
-const Row* rowOf(const std::vector<Row>& rows, const std::string& name) {
-  for (const Row& row : rows) {
-    if (row.name == name) {
-      return &row;
-    }
-  }
-  return nullptr;
-}
-
-// Each program built that has a line in the table, with what it shows.
+// Each program of the tests' table, with what it is to show and where the
+// build put it.
 std::vector<Program> programs() {
-  const std::vector<Row> rows = readTable();
   std::vector<Program> found;
-  for (const auto& built : kBuilt) {
-    if (const Row* row = rowOf(rows, built.name)) {
-      found.push_back({built.name, built.path, row->banner + "\n\n", row->discards});
+  const auto paths = tableRows(kBuiltList, 2, 2);
+  for (const auto& fields : tableRows(kTable, 3, 3)) {
+    const auto built = std::find_if(paths.begin(), paths.end(),
+                                    [&](const auto& path) { return path[0] == fields[0]; });
+    if (built == paths.end()) {
+      throw std::runtime_error(std::string(kBuiltList) + " has no path of " + fields[0]);
     }
+    found.push_back({fields[0], (*built)[1], fields[2] + "\n\n", fields[1] == "yes"});
   }
   return found;
 }
@@ -212,7 +171,7 @@ struct Started {
   int error;     // errno of the failed fork or forkpty
 };
 
-// Ends a process that the test started and that has not ended in time. A
+// Ends a process that the test started and gives up waiting for. A
 // pid is signalled only where it is > 0 and one of this process's own
 // children still to be waited for: kill(-1) would reach every process the
 // user may signal. WNOWAIT leaves the child for statusOf to wait for.
@@ -338,14 +297,18 @@ Finished runProcess(const std::string& path, const std::vector<std::string>& arg
     toChild = -1;
   }
   std::vector<pollfd> fds{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  const auto deadline = Clock::now() + kPatience;
+  // As long as it takes: CTest's timeout, which a packager may raise, is
+  // the only limit, so that a loaded machine fails no test.
   int openOutputs = 2;
   while (openOutputs > 0 || toChild >= 0) {
     fds.resize(2);
     if (toChild >= 0) {
       fds.push_back({toChild, POLLOUT, 0});
     }
-    if (Clock::now() > deadline || poll(fds.data(), fds.size(), 1000) < 0) {
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
       stop(pid);
       ADD_FAILURE() << path << " did not finish";
       break;
@@ -462,8 +425,7 @@ TEST_P(Programs, LeavesTheRestOfASharedFile) {
   // Discarding takes the line feed after the price, and nothing more.
   EXPECT_EQ(rest, program.discards ? "rest\n" : "\nrest\n")
       << program.name << " is to " << (program.discards ? "discard" : "leave unread")
-      << " the line feed after the price, as its line in " << kTable << " says ("
-      << (program.discards ? "yes" : "no") << ")";
+      << " the line feed after the price";
 }
 
 #if defined(__has_feature)
@@ -621,36 +583,36 @@ struct Answer {
 
 struct Transcript {
   std::string screen;
-  bool ended;  // the program closed its output without being sent anything more
   int status;
 };
 
 // Plays a user: each answer is typed only once its prompt is on the screen.
 // After the last one nothing more is typed and input stays open, so a
-// program that waited for more would never end.
+// program that waited for more would never end, and its test fails by
+// CTest's timeout.
 Transcript converse(const Conversation& conversation, const std::vector<Answer>& answers) {
-  Transcript transcript{{}, false, -1};
+  Transcript transcript{{}, -1};
+  bool ended = false;  // the program closed its output
   if (conversation.pid <= 0) {
     ADD_FAILURE() << "the program could not be started: " << std::strerror(conversation.error);
     return transcript;
   }
-  const auto deadline = Clock::now() + kPatience;
+  // No limit of its own, as in runProcess.
   const auto watch = [&] {
     pollfd fd{conversation.showing, POLLIN, 0};
-    if (poll(&fd, 1, 100) > 0) {
+    if (poll(&fd, 1, -1) > 0) {
       char buffer[4096];
       const ssize_t n = read(conversation.showing, buffer, sizeof buffer);
       if (n > 0) {
         transcript.screen.append(buffer, static_cast<std::size_t>(n));
       } else {
-        transcript.ended = true;
+        ended = true;
       }
     }
   };
   std::size_t seen = 0;
   for (const Answer& answer : answers) {
-    while (transcript.screen.find(answer.prompt, seen) == std::string::npos && !transcript.ended &&
-           Clock::now() < deadline) {
+    while (transcript.screen.find(answer.prompt, seen) == std::string::npos && !ended) {
       watch();
     }
     seen = transcript.screen.find(answer.prompt, seen);
@@ -664,11 +626,8 @@ Transcript converse(const Conversation& conversation, const std::vector<Answer>&
       ADD_FAILURE() << "could not type " << answer.typed;
     }
   }
-  while (!transcript.ended && Clock::now() < deadline) {
+  while (!ended) {
     watch();
-  }
-  if (!transcript.ended) {
-    stop(conversation.pid);
   }
   close(conversation.typing);
   if (conversation.showing != conversation.typing) {
@@ -739,7 +698,6 @@ TEST_P(Terminal, ConsoleShowsTheSummaryOnceThePriceIsEntered) {
   // The Enter key sends a carriage return, which the terminal turns into a line feed.
   const Transcript transcript =
       converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "5\r"}});
-  EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
   EXPECT_EQ(transcript.status, 0);
 
   // The terminal echoes what is typed, each answer after its prompt, and
@@ -756,7 +714,6 @@ TEST_P(Interactive, PipedPromptsArriveBeforeEachRead) {
   ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   const Transcript transcript =
       converse(conversation, {{kItemPrompt, "Putter\n"}, {kPricePrompt, "5\n"}});
-  EXPECT_TRUE(transcript.ended) << "still waiting after the price: " << transcript.screen;
   EXPECT_EQ(transcript.status, 0);
   EXPECT_EQ(transcript.screen, putterAt5(program));
 }
@@ -767,7 +724,6 @@ TEST_P(Terminal, EndOfInputAtTheItemPromptIsOnALineOfItsOwn) {
   ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   // Ctrl-D at the start of a line ends the input.
   const Transcript transcript = converse(conversation, {{kItemPrompt, "\x04"}});
-  EXPECT_TRUE(transcript.ended) << transcript.screen;
   EXPECT_EQ(transcript.status, 1);
   EXPECT_EQ(transcript.screen,
             terminalOpening(program) + "\r\n" + messageOnTerminal("no-input", program));
@@ -798,7 +754,6 @@ TEST_P(Terminal, MessageAfterAnAnswerStartsTheNextLine) {
     ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
     const Transcript transcript =
         converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, ending.typed}});
-    EXPECT_TRUE(transcript.ended) << transcript.screen;
     EXPECT_EQ(transcript.status, 1);
     std::string expected = terminalOpening(program);
     expected += "Putter\r\n";
@@ -837,7 +792,6 @@ TEST_P(Terminal, WithoutEchoThePromptLineIsEndedOnce) {
     ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
     const Transcript transcript =
         converse(conversation, {{kItemPrompt, "Putter\r"}, {kPricePrompt, "abc\r"}});
-    EXPECT_TRUE(transcript.ended) << modes.stty << ": " << transcript.screen;
     EXPECT_EQ(transcript.status, 1) << modes.stty;
     EXPECT_EQ(transcript.screen, terminalOpening(program) + modes.enterShows + kPricePrompt +
                                      "\r\n" + messageOnTerminal("letters", program))
@@ -894,7 +848,6 @@ TEST_P(Interactive, FullOutputDeviceStopsBeforeTheFirstRead) {
   const Conversation conversation = startOnPipes(program, "/dev/full");
   ASSERT_GT(conversation.pid, 0) << std::strerror(conversation.error);
   const Transcript transcript = converse(conversation, {});
-  EXPECT_TRUE(transcript.ended) << "waiting for input: " << transcript.screen;
   EXPECT_EQ(transcript.status, 1);
   EXPECT_EQ(transcript.screen, conditionMessage(kConditions, "unwritable-output", program.name,
                                                 std::strerror(ENOSPC)));

@@ -91,7 +91,7 @@ case_gentoo() {
   local dir=$1 page
   # What the tests would write if they installed where the directories say.
   local pages
-  mapfile -t pages < <(awk -F '\t' '!/^#/ { print "/usr/share/man/man1/" $1 ".1" }' programs/programs.txt)
+  mapfile -t pages < <(awk -F '\t' '!/^#/ { print "/usr/share/man/man1/" $1 ".1" }' tests/programs.txt)
   for page in "${pages[@]}"; do
     [[ ! -e $page ]] || { echo "$page is there already: nothing could tell who wrote it"; return 1; }
   done

@@ -4,9 +4,9 @@
 #
 #   make CPACK CONFIG_FILE BUILD_TYPE
 #       the build's package, made anew in made/
-#   contents PACKAGE_DIR NAME LIST BIN MAN SUFFIX LICENSE [--crlf] [-- EMULATOR...]
+#   contents PACKAGE_DIR NAME BIN MAN SUFFIX LICENSE [--crlf] [-- EMULATOR...]
 #       the package NAME (or the one that a pattern names) unpacked: a
-#       program for each that LIST names, in BIN, each with its page
+#       program for each of the tests' table, in BIN, each with its page
 #       PROGRAM.SUFFIX in MAN, the license LICENSE, and every program run
 #       on every transcript; an RPM, a Debian package, a tarball or a zip
 #   rpmlint PACKAGE_DIR CONFIG      rpmlint reports no error in the RPM
@@ -48,9 +48,9 @@ case $check in
     "$1" --config "$2" ${3:+-C "$3"} -B "$PWD/made"
     ;;
   contents)
-    (($# >= 7)) || { echo "usage: $0 contents PACKAGE_DIR NAME LIST BIN MAN SUFFIX LICENSE ..." >&2; exit 2; }
-    dir=$1 name=$2 list=$3 bin=$4 man=$5 suffix=$6 license=$7
-    shift 7
+    (($# >= 6)) || { echo "usage: $0 contents PACKAGE_DIR NAME BIN MAN SUFFIX LICENSE ..." >&2; exit 2; }
+    dir=$1 name=$2 bin=$3 man=$4 suffix=$5 license=$6
+    shift 6
     for extension in rpm deb tar.gz zip; do
       [[ $name != *.$extension ]] || break
     done
@@ -62,12 +62,14 @@ case $check in
       [[ $(ls unpacked) == "${root#unpacked/}" ]] || { echo "$file has not one top folder $root"; exit 1; }
     fi
     paths=()
-    while read -r built; do
-      program=$(basename "$built")
-      [[ -f $root/$bin/$program ]] || { echo "no $bin/$program in $file"; exit 1; }
-      [[ -f $root/$man/${program%.exe}$suffix ]] || { echo "no $man/${program%.exe}$suffix in $file"; exit 1; }
-      paths+=("$PWD/$root/$bin/$program")
-    done <"$list"
+    exe=
+    [[ $extension != zip ]] || exe=.exe
+    while IFS=$'\t' read -r program _; do
+      [[ -z $program || $program == '#'* ]] && continue
+      [[ -f $root/$bin/$program$exe ]] || { echo "no $bin/$program$exe in $file"; exit 1; }
+      [[ -f $root/$man/$program$suffix ]] || { echo "no $man/$program$suffix in $file"; exit 1; }
+      paths+=("$PWD/$root/$bin/$program$exe")
+    done <"$here/../programs.txt"
     [[ -f $root/$license ]] || { echo "no $license in $file"; exit 1; }
     echo "$file holds ${#paths[@]} programs, their pages and $license"
     crlf=()
@@ -75,7 +77,7 @@ case $check in
       crlf=(--crlf)
       shift
     fi
-    "$here/../piped_test.sh" "${crlf[@]}" "$here/../../programs/programs.txt" "${paths[@]}" "$@"
+    "$here/../piped_test.sh" "${crlf[@]}" "${paths[@]}" "$@"
     ;;
   rpmlint)
     rpmlint -c "$2" "$(package "$1" '*.rpm')"
