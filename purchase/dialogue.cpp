@@ -162,9 +162,12 @@ class Dialogue {
     } catch (const std::system_error& error) {
       return end("cannot read standard input: " + error.code().message());
     } catch (const std::length_error&) {
-      return end("memory exhausted");
-    } catch (const std::bad_alloc&) {
-      return end("memory exhausted");
+      // A line longer than a string can hold, as on a 32-bit target, is
+      // memory run out, told as operator new tells it.
+      if (const std::new_handler handler = std::get_new_handler()) {
+        handler();
+      }
+      throw std::bad_alloc();
     }
   }
 
@@ -188,11 +191,10 @@ class Dialogue {
     if (!flushed(out_)) {
       return {writeError()};
     }
-    if (!std::getline(in_, whichProduct)) {
-      // getline stops short of the line feed where the string is full.
-      if (whichProduct.size() == whichProduct.max_size()) {
-        return end("memory exhausted");
-      }
+    whichProduct = restOfLine(in_);
+    if (!in_.eof()) {
+      in_.ignore();  // the line feed
+    } else if (whichProduct.empty()) {
       return end("input ended before the item name");
     }
     // A carriage return before the line feed belongs to a DOS line end.

@@ -84,8 +84,8 @@ Written scan(std::string_view text) {
 }
 
 // Significant digits enough to round any decimal number correctly: no
-// double, nor any point halfway between two, has more than 767. Past them
-// a nonzero digit counts only as being there.
+// double has more than 767, nor any point halfway between two more than
+// 768. Past them a nonzero digit counts only as being there.
 constexpr std::size_t kKeptDigits = 800;
 
 // The largest and smallest powers of ten at which a double's leading digit

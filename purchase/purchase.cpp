@@ -125,7 +125,8 @@ bool echoedOn(std::FILE* in, std::FILE* out) {
 }
 
 // Running out of memory anywhere writes one line and exits, as coreutils'
-// xalloc_die does: writing to an unbuffered C stream needs no memory.
+// xalloc_die does: writing to an unbuffered C stream needs no memory. The
+// dialogue calls the new handler too, where a line outgrows a string.
 class OutOfMemory {
  public:
   OutOfMemory(std::string_view programName, std::FILE* err) {
@@ -138,7 +139,7 @@ class OutOfMemory {
   ~OutOfMemory() { std::set_new_handler(previous_); }
 
  private:
-  static void handle() {
+  [[noreturn]] static void handle() {
     static constexpr char kMessage[] = ": memory exhausted\n";
     std::fwrite(programName_.data(), 1, programName_.size(), err_);
     std::fwrite(kMessage, 1, sizeof kMessage - 1, err_);

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -155,7 +158,9 @@ bool isTie(double amount) {
 // wrong computation of the fault that the row is there to catch prints
 // other figures than the row's, which the right one gives.
 std::string brokenPremise(const Transcript& t) {
-  if (t.premise.empty()) {
+  // A premise is a fact of double arithmetic, checked where the test's own
+  // is IEEE's: not where an x87 computes it.
+  if (t.premise.empty() || FLT_EVAL_METHOD != 0) {
     return "";
   }
   const auto line = t.input.find('\n') + 1;
@@ -170,13 +175,14 @@ std::string brokenPremise(const Transcript& t) {
            ", as the store's rate in kStoreRate gives";
   }
   if (t.premise == "x87") {
-    // Each step rounded to the x87's 64 bits first, then to a double.
+    // The tax held at the x87's 64 bits, as an x87 at its own precision
+    // holds it in a register: printed from there, and added to the price.
     if (std::numeric_limits<long double>::digits != 64) {
       return "";  // long double here is not the x87's format: nothing to compare with
     }
-    const auto tax = static_cast<double>(static_cast<long double>(price) * kStoreRate);
-    const auto total = static_cast<double>(static_cast<long double>(price) + tax);
-    if (printed(tax) == right[1] && printed(total) == right[2]) {
+    const long double tax = static_cast<long double>(price) * kStoreRate;
+    const auto total = static_cast<double>(price + tax);
+    if (printed(static_cast<double>(tax)) == right[1] && printed(total) == right[2]) {
       return "the x87's extended precision prints the same tax and total";
     }
   } else if (t.premise == "price-plus-tax") {
@@ -488,22 +494,22 @@ class Endless : public std::streambuf {
 };
 
 // A line longer than a string can hold, as a 32-bit target's can be, is no
-// end of input: memory runs out, as where it is longer than memory.
+// end of input: memory runs out, as where it is longer than memory, and the
+// new handler is called.
+struct Exhausted {};
+
 TEST(LongLine, IsMoreThanMemoryHolds) {
   if (std::string().max_size() > 0xffffffffU) {
     GTEST_SKIP() << "a string here can hold more than memory can";
   }
-  const struct {
-    const char* first;
-    char repeated;
-  } lines[] = {{"", 'x'}, {"Putter\n", '5'}};
-  for (const auto& line : lines) {
-    Endless endless(line.first, line.repeated);
+  const std::new_handler previous = std::set_new_handler([] { throw Exhausted{}; });
+  for (const char* first : {"", "Putter\n"}) {
+    Endless endless(first, first[0] == '\0' ? 'x' : '5');
     std::istream in(&endless);
     std::ostringstream out;
-    EXPECT_EQ(purchase::runDialogue(kKeeping, in, out).error, conditionError("out-of-memory"))
-        << line.first;
+    EXPECT_THROW(purchase::runDialogue(kKeeping, in, out), Exhausted) << first;
   }
+  std::set_new_handler(previous);
 }
 
 // A program's run on C streams: temporary files, read back after.
@@ -574,8 +580,11 @@ struct FailsAtClose {
     static_cast<FailsAtClose*>(cookie)->written.append(data, size);
     return static_cast<ssize_t>(size);
   }
+  // A close that fails without a reason leaves errno as it finds it.
   static int close(void* cookie) {
-    errno = static_cast<FailsAtClose*>(cookie)->reason;
+    if (const int reason = static_cast<FailsAtClose*>(cookie)->reason; reason != 0) {
+      errno = reason;
+    }
     return -1;
   }
 };

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -165,6 +170,151 @@ TEST(ReadNumber, StopsAtTheEndOfItsView) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Numbers, testing::ValuesIn(kNumbers),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The decimal digits of m × base^count, exact, for a base of 2 or 5: in
+// limbs of nine digits, least significant first, times a power of the
+// base that fits in 32 bits at a time.
+std::string digitsOf(std::uint64_t m, unsigned base, int count) {
+  constexpr std::uint64_t kLimb = 1'000'000'000;
+  std::vector<std::uint64_t> limbs{m % kLimb, m / kLimb % kLimb, m / kLimb / kLimb};
+  while (count > 0) {
+    const int step = std::min(count, base == 2 ? 31 : 13);
+    std::uint64_t factor = 1;
+    for (int i = 0; i < step; ++i) {
+      factor *= base;
+    }
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : limbs) {
+      const std::uint64_t product = limb * factor + carry;
+      limb = product % kLimb;
+      carry = product / kLimb;
+    }
+    for (; carry > 0; carry /= kLimb) {
+      limbs.push_back(carry % kLimb);
+    }
+    count -= step;
+  }
+  std::string digits;
+  for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
+    std::string nine = std::to_string(*limb);
+    digits += std::string(9 - nine.size(), '0') + nine;
+  }
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  return digits;
+}
+
+// `digits` × 10^-places, written without an exponent.
+std::string withPoint(const std::string& digits, std::size_t places) {
+  if (places >= digits.size()) {
+    return "0." + zeros(places - digits.size()) + digits;
+  }
+  return digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places);
+}
+
+// A fixed set of prices of every shape, the same on every target: the
+// engine's numbers are the standard's, and only they are used.
+std::vector<std::string> pricesOfEveryShape() {
+  std::mt19937_64 random(20261228);
+  const auto below = [&](std::uint64_t n) { return random() % n; };
+  std::vector<std::string> prices;
+  // Digits of every length, with or without a point and an exponent of
+  // either sign, around the ones and near either end of the range.
+  const std::size_t lengths[] = {1,  2,  3,  7,   15,  16,  17,  18,  19,
+                                 20, 25, 40, 100, 400, 767, 800, 801, 1100};
+  for (int i = 0; i < 1500; ++i) {
+    const std::size_t length = lengths[below(std::size(lengths))];
+    std::string digits;
+    for (std::size_t d = 0; d < length; ++d) {
+      digits += static_cast<char>('0' + below(10));
+    }
+    const std::size_t point = below(length + 2);  // past the end: none
+    std::string text = point > length ? digits : digits.insert(point, ".");
+    const long power = static_cast<long>(below(3)) == 0 ? static_cast<long>(below(21)) - 10
+                       : below(2) == 0                  ? 300 + static_cast<long>(below(15))
+                                                        : -330 + static_cast<long>(below(25));
+    const long exponent = power - static_cast<long>(point > length ? length : point);
+    switch (below(4)) {
+      case 0:
+        break;  // none
+      case 1:
+        text += "e" + std::to_string(exponent);
+        break;
+      case 2:
+        text += "E+" + std::to_string(std::labs(exponent));
+        break;
+      default:
+        text += "e-" + std::to_string(std::labs(exponent));
+    }
+    prices.push_back((below(4) == 0 ? "-" : "") + text);
+  }
+  // Halfway between two doubles, (2M + 1) × 2^k, all of its digits: the
+  // tie itself, and just above and just below it, with and without an
+  // exponent. k from the subnormals' to the top of the range.
+  // Those next to zero and to the smallest subnormal, to the largest
+  // subnormal, to the largest double below 2^-1021 (767 digits, the most
+  // of any), to the largest double (past it, out of range) and to 2^53.
+  const std::pair<std::uint64_t, int> ends[] = {{1, -1075},
+                                                {3, -1075},
+                                                {(1ULL << 53) - 1, -1075},
+                                                {(1ULL << 54) - 1, -1075},
+                                                {(1ULL << 54) - 1, 970},
+                                                {(1ULL << 53) + 1, 0}};
+  std::vector<std::pair<std::uint64_t, int>> halves(std::begin(ends), std::end(ends));
+  for (int i = 0; i < 150; ++i) {
+    const int k = static_cast<int>(below(2046)) - 1075;
+    const std::uint64_t significand =
+        k == -1075 ? below(1ULL << 52) : (1ULL << 52) | below(1ULL << 52);
+    halves.emplace_back(2 * significand + 1, k);
+  }
+  for (const auto& [m, k] : halves) {
+    const std::string digits = digitsOf(m, k < 0 ? 5 : 2, std::abs(k));
+    const std::string places = std::to_string(-k);
+    if (k < 0) {
+      // Odd times a power of five: the last digit is a 5.
+      const std::string below5 = digits.substr(0, digits.size() - 1) + "49999";
+      prices.push_back(digits + "e-" + places);
+      prices.push_back(withPoint(digits, static_cast<std::size_t>(-k)));
+      prices.push_back(digits + zeros(900) + "e-" + std::to_string(-k + 900));
+      prices.push_back(digits + zeros(900) + "1e-" + std::to_string(-k + 901));
+      prices.push_back(below5 + "e-" + std::to_string(-k + 4));
+      prices.push_back(withPoint(digits + "0001", static_cast<std::size_t>(-k + 4)));
+    } else {
+      prices.push_back(digits);
+      prices.push_back(digits + "." + zeros(900));
+      prices.push_back(digits + "." + zeros(900) + "1");
+      prices.push_back(digits + "e0");
+      if (digits.back() != '0') {
+        std::string less = digits;
+        --less.back();
+        prices.push_back(less + ".9999");
+      }
+    }
+  }
+  return prices;
+}
+
+// Each is read as the C library's strtod reads it, which the dialogue does
+// not call: the same double, or out of range where strtod overflows.
+TEST(ReadNumber, ReadsEveryShapeAsStrtodDoes) {
+  int differences = 0;
+  for (const std::string& text : pricesOfEveryShape()) {
+    const purchase::NumberReading reading = purchase::readNumber(text);
+    errno = 0;
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const bool inRange = !std::isinf(expected);
+    const bool same = reading.length == text.size() && reading.inRange == inRange &&
+                      (!inRange || (reading.value == expected &&
+                                    std::signbit(reading.value) == std::signbit(expected)));
+    if (!same && ++differences <= 5) {
+      ADD_FAILURE() << "read as " << reading.value << (reading.inRange ? "" : " (out of range)")
+                    << ", where strtod reads " << expected << ": "
+                    << (text.size() > 80
+                            ? text.substr(0, 40) + "..." + text.substr(text.size() - 40)
+                            : text);
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
 
 // The power of a number's leading digit, from the counts of its digits and
 // its exponent, as a text of thousands of millions of digits would give
