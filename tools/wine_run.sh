@@ -3,7 +3,8 @@
 #
 #   tools/wine_run.sh PREFIX PROGRAM [ARGUMENTS...]
 #
-# PREFIX is the build's own wine prefix, made on first use. One wine server
+# PREFIX is the build's own wine prefix, made on first use, and made again
+# where wine could not finish it. One wine server
 # is kept for it from one program to the next, ending 30 seconds after the
 # last: a server that a program started for itself would hold ctest's pipes
 # open after the program ends.
@@ -23,16 +24,31 @@ shift
 
 note() { echo "wine_run: $*" >&"${WINE_RUN_NOTES_FD:-2}"; }
 
-if [[ ! -f $WINEPREFIX/system.reg ]]; then
+# A prefix is ready once wineboot has made it whole: one that it left
+# without the libraries of either kind of program is made again.
+whole() {
+  [[ -f $WINEPREFIX/drive_c/windows/system32/kernel32.dll ]] &&
+    { [[ ! -d $WINEPREFIX/drive_c/windows/syswow64 ]] ||
+      [[ -f $WINEPREFIX/drive_c/windows/syswow64/kernel32.dll ]]; }
+}
+make_prefix() {
+  local attempt
+  for attempt in 1 2 3; do
+    wineserver -k 2>/dev/null
+    rm -rf "$WINEPREFIX"
+    note "creating the wine prefix $WINEPREFIX"
+    wineboot --init </dev/null >/dev/null 2>&1 && wineserver -w && whole &&
+      touch "$WINEPREFIX/.ready" && return 0
+    note "wine could not finish the prefix $WINEPREFIX (attempt $attempt of 3)"
+  done
+  return 1
+}
+if [[ ! -f $WINEPREFIX/.ready ]]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
-    if [[ ! -f $WINEPREFIX/system.reg ]]; then
-      note "creating the wine prefix $WINEPREFIX"
-      wineboot --init </dev/null >/dev/null 2>&1
-      wineserver -w
-    fi
-  ) 9>"$WINEPREFIX.lock"
+    [[ -f $WINEPREFIX/.ready ]] || make_prefix
+  ) 9>"$WINEPREFIX.lock" || { note "no wine prefix could be made in $WINEPREFIX"; exit 2; }
 fi
 # Starts the server, or leaves the one running as it is.
 wineserver -p30 </dev/null >/dev/null 2>&1 || true
@@ -53,9 +69,21 @@ never_started() {
     ! tr -d '\r' <"$work/err" | grep -qvE '^(|Application could not be started, or no application associated with the specified file\.|ShellExecuteEx failed: .*)$'
 }
 
+# The prefix as it was when the run started: another run may make it again.
+made=$(stat -c %i "$WINEPREFIX/.ready")
 for attempt in 1 2 3; do
   status=0
   wine "$@" <"$input" >"$work/out" 2>"$work/err" || status=$?
+  if ((attempt < 3)) && grep -q 'could not load kernel32.dll' "$work/err"; then
+    note "the wine prefix $WINEPREFIX cannot start $1; making it again"
+    (
+      flock 9
+      [[ $(stat -c %i "$WINEPREFIX/.ready" 2>/dev/null) != "$made" ]] || make_prefix
+    ) 9>"$WINEPREFIX.lock" || { note "no wine prefix could be made in $WINEPREFIX"; exit 2; }
+    made=$(stat -c %i "$WINEPREFIX/.ready")
+    wineserver -p30 </dev/null >/dev/null 2>&1 || true
+    continue
+  fi
   if ! never_started || ((attempt == 3)); then
     break
   fi
