@@ -296,6 +296,9 @@ std::vector<std::string> pricesOfEveryShape() {
 // Each is read as the C library's strtod reads it, which the dialogue does
 // not call: the same double, or out of range where strtod overflows.
 TEST(ReadNumber, ReadsEveryShapeAsStrtodDoes) {
+  if (std::strtod(kSubnormalMidpoint.c_str(), nullptr) != 2 * kSmallest) {
+    GTEST_SKIP() << "this C library's strtod misreads a long midpoint: it is no measure here";
+  }
   int differences = 0;
   for (const std::string& text : pricesOfEveryShape()) {
     const purchase::NumberReading reading = purchase::readNumber(text);
