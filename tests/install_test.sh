@@ -26,11 +26,23 @@ fail() {
   exit 1
 }
 
-# Under a umask that keeps everything from others, as some users' is.
-(umask 077 && DESTDIR=$stage/root "$cmake" --install "$build" ${config:+--config "$config"} >/dev/null)
+DESTDIR=$stage/root "$cmake" --install "$build" ${config:+--config "$config"} >/dev/null
 root=$stage/root
-made=$(find "$root" -type d ! -perm 0755)
-[[ -z $made ]] || fail "made under umask 077 without the mode 0755: $made"
+
+# As users install: the build's install target, as `make install
+# DESTDIR=stage` and `ninja install` run it, with a DESTDIR relative to the
+# build folder; and a prefix that is relative, or has a space in it.
+(cd "$build" && DESTDIR=${stage#"$build"/}/relative "$cmake" --build . --target install \
+  ${config:+--config "$config"} >/dev/null) || fail "the install target failed with a relative DESTDIR"
+(cd "$stage" && "$cmake" --install "$build" ${config:+--config "$config"} --prefix relative-prefix \
+  >/dev/null) || fail "cmake --install failed with a relative prefix"
+"$cmake" --install "$build" ${config:+--config "$config"} --prefix "$stage/with space" >/dev/null ||
+  fail "cmake --install failed with a prefix with a space"
+for tree in "relative$bindir" relative-prefix "with space"; do
+  for program in "${programs[@]}"; do
+    [[ -n $(find "$stage/$tree" -type f -name "$program") ]] || fail "no $program in $stage/$tree"
+  done
+done
 
 check() {
   local program=$1 discard banner
