@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs COMMAND in a chroot of the Debian release RELEASE (such as bullseye,
 # trixie or sid) with PACKAGES installed, made by mmdebstrap in DIR on first
-# use. A copy of the files that git tracks is put at /src, and each .deb
-# file among the packages is installed from that file, anew each time, so
-# that every run tests what it was given. The chroot's /proc and /dev/pts
+# use. A copy of the sources is put at /src (in a git work tree the files
+# that git tracks; in a source release all but its build folders), and
+# each .deb file among the packages is installed from that file, anew each
+# time, so that every run tests what it was given. The chroot's /proc and /dev/pts
 # are mounted in a PID and mount namespace of the run's own. The packages
 # come from the Debian mirror that this machine's own apt sources name.
 # Needs root; exits 75 where apt finds that the packages cannot be
@@ -57,8 +58,11 @@ fi
 
 rm -rf "$dir/src" "$dir/debs"
 mkdir -p "$dir/src" "$dir/debs" "$dir/proc" "$dir/dev/pts"
-(cd "$source" && git ls-files -z | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
-  tar -C "$dir/src" -xf -
+if [[ -e $source/.git ]]; then
+  (cd "$source" && git ls-files -z | tar --null -T - --ignore-failed-read -cf - 2>/dev/null)
+else
+  (cd "$source" && tar --exclude='./build*' -cf - .)
+fi | tar -C "$dir/src" -xf -
 ((${#debs[@]} == 0)) || cp "${debs[@]}" "$dir/debs/"
 # No setting of this machine's reaches the build, but what the build asks
 # for, where it is set: an empty SOURCE_DATE_EPOCH is an error to dpkg.
