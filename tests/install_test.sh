@@ -2,16 +2,17 @@
 # Installs the build into a staging folder of its own, with DESTDIR, then
 # renders the manual page of each of the installed programs named and runs
 # them on the piped test's transcripts.
-# BINDIR and MANDIR are where the configuration installs the programs and
-# the pages, as absolute paths, which the staging folder is put in front of.
+# PREFIX is the configuration's, and BINDIR and MANDIR are where it installs
+# the programs and the pages, as absolute paths, which the staging folder
+# is put in front of.
 # The programs and their settings are the tests' own table, read from
 # beside this script. It reads the warnings of man-db's man.
 #
-#   tests/install_test.sh CMAKE BUILD_DIR CONFIG BINDIR MANDIR
+#   tests/install_test.sh CMAKE BUILD_DIR CONFIG PREFIX BINDIR MANDIR
 set -euo pipefail
 export LC_ALL=C
-(($# == 5)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG BINDIR MANDIR" >&2; exit 2; }
-cmake=$1 build=$2 config=$3 bindir=$4 mandir=$5
+(($# == 6)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG PREFIX BINDIR MANDIR" >&2; exit 2; }
+cmake=$1 build=$2 config=$3 prefix=$4 bindir=$5 mandir=$6
 table=$(dirname "$0")/programs.txt
 programs=()
 while IFS=$'\t' read -r name _; do
@@ -31,14 +32,21 @@ root=$stage/root
 
 # As users install: the build's install target, as `make install
 # DESTDIR=stage` and `ninja install` run it, with a DESTDIR relative to the
-# build folder; and a prefix that is relative, or has a space in it.
+# build folder; and, where the directories are the prefix's, a prefix that
+# is relative, or has a space in it.
 (cd "$build" && DESTDIR=${stage#"$build"/}/relative "$cmake" --build . --target install \
   ${config:+--config "$config"} >/dev/null) || fail "the install target failed with a relative DESTDIR"
-(cd "$stage" && "$cmake" --install "$build" ${config:+--config "$config"} --prefix relative-prefix \
-  >/dev/null) || fail "cmake --install failed with a relative prefix"
-"$cmake" --install "$build" ${config:+--config "$config"} --prefix "$stage/with space" >/dev/null ||
-  fail "cmake --install failed with a prefix with a space"
-for tree in "relative$bindir" relative-prefix "with space"; do
+trees=("relative$bindir")
+if [[ $bindir == "$prefix"/* && $mandir == "$prefix"/* ]]; then
+  (cd "$stage" && "$cmake" --install "$build" ${config:+--config "$config"} --prefix relative-prefix \
+    >/dev/null) || fail "cmake --install failed with a relative prefix"
+  "$cmake" --install "$build" ${config:+--config "$config"} --prefix "$stage/with space" >/dev/null ||
+    fail "cmake --install failed with a prefix with a space"
+  trees+=(relative-prefix "with space")
+else
+  echo "installs with another prefix left out: the directories are not under $prefix"
+fi
+for tree in "${trees[@]}"; do
   for program in "${programs[@]}"; do
     [[ -n $(find "$stage/$tree" -type f -name "$program") ]] || fail "no $program in $stage/$tree"
   done

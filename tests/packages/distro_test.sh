@@ -15,6 +15,7 @@
 #   deb             the Debian package from it, with nothing but dh
 #   blhc lintian hardening-check autopkgtest piuparts deb-again
 #                   that package's checks, and the same bytes built again
+#   nocheck         nocheck in DEB_BUILD_OPTIONS alone builds no test
 #   multi-config    Ninja Multi-Config: Debug and Release, each its own flags,
 #                   and every test in Debug
 #   no-gtest        a missing GoogleTest: left out, or an error where asked
@@ -154,6 +155,14 @@ case $check in
       cmp "$package" "deb-again/${package##*/}"
       echo "the same ${package##*/}: $(sha256sum "$package" | cut -d' ' -f1)"
     done
+    ;;
+  nocheck)
+    debian_package nocheck DEB_BUILD_OPTIONS="$parallel nocheck"
+    if grep -E '(^| )(/usr/bin/)?c\+\+ .*tests/.* -c ' nocheck/build.log; then
+      echo "a test was built though DEB_BUILD_OPTIONS has nocheck"
+      exit 1
+    fi
+    echo "no test was built"
     ;;
   opt-out)
     debian_package opt-out DEB_BUILD_OPTIONS="$parallel nocheck" DEB_BUILD_PROFILES=nocheck \

@@ -10,6 +10,9 @@
 #       PROGRAM.SUFFIX in MAN, the license LICENSE, and every program run
 #       on every transcript; an RPM, a Debian package, a tarball or a zip
 #   rpmlint PACKAGE_DIR CONFIG      rpmlint reports no error in the RPM
+#   changelog PACKAGE_DIR CHANGELOG the RPM's version and changelog, entry
+#                                   by entry as dpkg-parsechangelog reads
+#                                   the Debian CHANGELOG
 #   no-rpm BUILD                    a statically linked build makes no RPM
 #   again PACKAGE_DIR SOURCE BUILD  the same payload from a copy of SOURCE,
 #                                   without BUILD or another build folder,
@@ -82,6 +85,24 @@ case $check in
   rpmlint)
     rpmlint -c "$2" "$(package "$1" '*.rpm')"
     ;;
+  changelog)
+    rpm=$(package "$1" '*.rpm') debian=$2
+    field() { dpkg-parsechangelog -l "$debian" --offset "$1" --count 1 -S "$2"; }
+    expected=
+    count=$(dpkg-parsechangelog -l "$debian" --all --format rfc822 | grep -c '^Version: ')
+    for ((n = 0; n < count; ++n)); do
+      version=$(field $n Version)
+      expected+="* $(LC_ALL=C date -u -d "$(field $n Date)" '+%a %b %d %Y') $(field $n Maintainer)"
+      expected+=" - ${version%-*}-1"$'\n'
+      expected+=$(field $n Changes | sed -n 's/^  \* /- /p; s/^    /  /p')$'\n\n'
+    done
+    diff -u --label debian --label rpm <(printf '%s' "$expected") <(rpm -qp --changelog "$rpm")
+    latest=$(field 0 Version)
+    said=$(rpm -qp --qf '%{NAME}-%{VERSION}-%{RELEASE}' "$rpm")
+    [[ $said == "golf-purchase-${latest%-*}-1" && ${rpm##*/} == "$said".* ]] ||
+      { echo "${rpm##*/} says $said, where the changelog's latest entry is $latest"; exit 1; }
+    echo "${rpm##*/}: the version and $count entries of the Debian changelog"
+    ;;
   no-rpm)
     if (cd "$1" && cpack -G RPM -B "$OLDPWD/rpm") >static-rpm.log 2>&1; then
       echo "a statically linked build made an RPM"
@@ -121,7 +142,7 @@ case $check in
     echo "the two builds gave RPMs with the same payload"
     ;;
   *)
-    echo "usage: $0 make|contents|rpmlint|no-rpm|again ..." >&2
+    echo "usage: $0 make|contents|rpmlint|changelog|no-rpm|again ..." >&2
     exit 2
     ;;
 esac
