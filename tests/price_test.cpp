@@ -206,7 +206,7 @@ std::string digitsOf(std::uint64_t m, unsigned base, int count) {
 // `digits` × 10^-places, written without an exponent.
 std::string withPoint(const std::string& digits, std::size_t places) {
   if (places >= digits.size()) {
-    return "0." + zeros(places - digits.size()) + digits;
+    return std::string("0.").append(zeros(places - digits.size())).append(digits);
   }
   return digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places);
 }
@@ -228,7 +228,13 @@ std::vector<std::string> pricesOfEveryShape() {
       digits += static_cast<char>('0' + below(10));
     }
     const std::size_t point = below(length + 2);  // past the end: none
-    std::string text = point > length ? digits : digits.insert(point, ".");
+    // Characters appended or inserted one at a time: GCC 12 takes a string
+    // put in front of another for an overlapping copy (-Wrestrict).
+    std::string text = below(4) == 0 ? "-" : "";
+    text += digits;
+    if (point <= length) {
+      text.insert(text.end() - static_cast<long>(length - point), '.');
+    }
     const long power = static_cast<long>(below(3)) == 0 ? static_cast<long>(below(21)) - 10
                        : below(2) == 0                  ? 300 + static_cast<long>(below(15))
                                                         : -330 + static_cast<long>(below(25));
@@ -237,15 +243,18 @@ std::vector<std::string> pricesOfEveryShape() {
       case 0:
         break;  // none
       case 1:
-        text += "e" + std::to_string(exponent);
+        text += 'e';
+        text += std::to_string(exponent);
         break;
       case 2:
-        text += "E+" + std::to_string(std::labs(exponent));
+        text += "E+";
+        text += std::to_string(std::labs(exponent));
         break;
       default:
-        text += "e-" + std::to_string(std::labs(exponent));
+        text += "e-";
+        text += std::to_string(std::labs(exponent));
     }
-    prices.push_back((below(4) == 0 ? "-" : "") + text);
+    prices.push_back(text);
   }
   // Halfway between two doubles, (2M + 1) × 2^k, all of its digits: the
   // tie itself, and just above and just below it, with and without an
