@@ -341,7 +341,8 @@ struct Power {
 
 void PrintTo(const Power& c, std::ostream* os) { *os << c.name; }
 
-constexpr std::int64_t kReach = purchase::kPowerReach;
+// How far from the ones place leadingPower tells a leading digit apart.
+constexpr std::int64_t kReach = 1000;
 
 const Power kPowers[] = {
     {"TheOnes", 0, "", false, 0},

@@ -1,7 +1,5 @@
 #include "quote.h"
 
-#include "escape_table.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
