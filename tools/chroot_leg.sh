@@ -40,8 +40,10 @@ fi
 for architecture in "$@"; do
   IFS=: read -r architecture gnu _ <<<"$architecture"
   packages+=,g++-$gnu,qemu-user
+  # No GoogleTest of that processor here: it is built from its sources.
   script+="; export PURCHASE_ARCH=$architecture
-    cmake --workflow --preset linux-cross"
+    cmake --preset linux-cross -DPURCHASE_GTEST_SOURCE_DIR=/usr/src/googletest
+    cmake --build --preset linux-cross && ctest --preset linux-cross && cpack --preset linux-cross"
 done
 status=0
 tools/debian_chroot.sh "$release" "${dir:-build-chroot-$release}" "$packages" bash -c "$script" ||
