@@ -211,6 +211,13 @@ std::string withPoint(const std::string& digits, std::size_t places) {
   return digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places);
 }
 
+// `digits` × 10^-places, written with an exponent.
+std::string withExponent(std::string digits, std::size_t places) {
+  digits += "e-";
+  digits += std::to_string(places);
+  return digits;
+}
+
 // A fixed set of prices of every shape, the same on every target: the
 // engine's numbers are the standard's, and only they are used.
 std::vector<std::string> pricesOfEveryShape() {
@@ -277,20 +284,22 @@ std::vector<std::string> pricesOfEveryShape() {
   }
   for (const auto& [m, k] : halves) {
     const std::string digits = digitsOf(m, k < 0 ? 5 : 2, std::abs(k));
-    const std::string places = std::to_string(-k);
     if (k < 0) {
+      const auto places = static_cast<std::size_t>(-static_cast<long>(k));
+      const std::string padded = digits + zeros(900);
       // Odd times a power of five: the last digit is a 5.
       const std::string below5 = digits.substr(0, digits.size() - 1) + "49999";
-      prices.push_back(digits + "e-" + places);
-      prices.push_back(withPoint(digits, static_cast<std::size_t>(-k)));
-      prices.push_back(digits + zeros(900) + "e-" + std::to_string(-k + 900));
-      prices.push_back(digits + zeros(900) + "1e-" + std::to_string(-k + 901));
-      prices.push_back(below5 + "e-" + std::to_string(-k + 4));
-      prices.push_back(withPoint(digits + "0001", static_cast<std::size_t>(-k + 4)));
+      prices.push_back(withExponent(digits, places));
+      prices.push_back(withPoint(digits, places));
+      prices.push_back(withExponent(padded, places + 900));
+      prices.push_back(withExponent(padded + '1', places + 901));
+      prices.push_back(withExponent(below5, places + 4));
+      prices.push_back(withPoint(digits + "0001", places + 4));
     } else {
+      const std::string pastThePoint = digits + '.' + zeros(900);
       prices.push_back(digits);
-      prices.push_back(digits + "." + zeros(900));
-      prices.push_back(digits + "." + zeros(900) + "1");
+      prices.push_back(pastThePoint);
+      prices.push_back(pastThePoint + '1');
       prices.push_back(digits + "e0");
       if (digits.back() != '0') {
         std::string less = digits;
