@@ -158,7 +158,7 @@ case $check in
     ;;
   nocheck)
     debian_package nocheck DEB_BUILD_OPTIONS="$parallel nocheck"
-    if grep -E '(^| )(/usr/bin/)?c\+\+ .*tests/.* -c ' nocheck/build.log; then
+    if grep -E '(^| )(/usr/bin/)?c\+\+ .* -c [^ ]*/tests/[a-z_]+\.cpp$' nocheck/build.log; then
       echo "a test was built though DEB_BUILD_OPTIONS has nocheck"
       exit 1
     fi
