@@ -2,17 +2,18 @@
 # Installs the build into a staging folder of its own, with DESTDIR, then
 # renders the manual page of each of the installed programs named and runs
 # them on the piped test's transcripts.
-# PREFIX is the configuration's, and BINDIR and MANDIR are where it installs
-# the programs and the pages, as absolute paths, which the staging folder
-# is put in front of.
+# BINDIR and MANDIR are where the configuration installs the programs and
+# the pages, as absolute paths, which the staging folder is put in front
+# of; DIRS says whether they were given relative to the prefix (relative)
+# or not (absolute).
 # The programs and their settings are the tests' own table, read from
 # beside this script. It reads the warnings of man-db's man.
 #
-#   tests/install_test.sh CMAKE BUILD_DIR CONFIG PREFIX BINDIR MANDIR
+#   tests/install_test.sh CMAKE BUILD_DIR CONFIG DIRS BINDIR MANDIR
 set -euo pipefail
 export LC_ALL=C
-(($# == 6)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG PREFIX BINDIR MANDIR" >&2; exit 2; }
-cmake=$1 build=$2 config=$3 prefix=$4 bindir=$5 mandir=$6
+(($# == 6)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG DIRS BINDIR MANDIR" >&2; exit 2; }
+cmake=$1 build=$2 config=$3 dirs=$4 bindir=$5 mandir=$6
 table=$(dirname "$0")/programs.txt
 programs=()
 while IFS=$'\t' read -r name _; do
@@ -37,14 +38,14 @@ root=$stage/root
 (cd "$build" && DESTDIR=${stage#"$build"/}/relative "$cmake" --build . --target install \
   ${config:+--config "$config"} >/dev/null) || fail "the install target failed with a relative DESTDIR"
 trees=("relative$bindir")
-if [[ $bindir == "$prefix"/* && $mandir == "$prefix"/* ]]; then
+if [[ $dirs == relative ]]; then
   (cd "$stage" && "$cmake" --install "$build" ${config:+--config "$config"} --prefix relative-prefix \
     >/dev/null) || fail "cmake --install failed with a relative prefix"
   "$cmake" --install "$build" ${config:+--config "$config"} --prefix "$stage/with space" >/dev/null ||
     fail "cmake --install failed with a prefix with a space"
   trees+=(relative-prefix "with space")
 else
-  echo "installs with another prefix left out: the directories are not under $prefix"
+  echo "installs with another prefix left out: the directories are absolute, not the prefix's"
 fi
 for tree in "${trees[@]}"; do
   for program in "${programs[@]}"; do
