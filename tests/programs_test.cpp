@@ -33,7 +33,8 @@ struct Program {
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 const char* const kBuiltList = PURCHASE_BUILT_PROGRAMS;
-const char* const kTable = PURCHASE_PROGRAM_TABLE;
+// The tests' own statement of each program and its settings.
+const char* const kExpectedPrograms = PURCHASE_EXPECTED_PROGRAMS;
 const char* const kTranscripts = PURCHASE_TRANSCRIPTS;
 const char* const kConditions = PURCHASE_CONDITIONS;
 
@@ -42,7 +43,7 @@ const char* const kConditions = PURCHASE_CONDITIONS;
 std::vector<Program> programs() {
   std::vector<Program> found;
   const auto paths = tableRows(kBuiltList, 2, 2);
-  for (const auto& fields : tableRows(kTable, 3, 3)) {
+  for (const auto& fields : tableRows(kExpectedPrograms, 3, 3)) {
     const auto built = std::find_if(paths.begin(), paths.end(),
                                     [&](const auto& path) { return path[0] == fields[0]; });
     if (built == paths.end()) {
