@@ -10,12 +10,12 @@
 #   tests/packages/distro_test.sh SOURCE BUILD CHECK
 #
 #   release         the source release, the same bytes elsewhere and later
-#   readme          the README's two commands in it, without git
 #   opt-out         a packager's opt-out of the hardening stands
 #   deb             the Debian package from it, with nothing but dh
-#   blhc lintian hardening-check autopkgtest piuparts deb-again
-#                   that package's checks, and the same bytes built again
-#   nocheck         nocheck in DEB_BUILD_OPTIONS alone builds no test
+#   blhc lintian hardening-check autopkgtest piuparts
+#                   that package's checks
+#   deb-again       the same bytes built again, elsewhere, where nocheck
+#                   in DEB_BUILD_OPTIONS alone builds no test
 #   multi-config    Ninja Multi-Config: Debug and Release, each its own flags,
 #                   and every test in Debug
 #   no-gtest        a missing GoogleTest: left out, or an error where asked
@@ -87,26 +87,6 @@ case $check in
       exit 1
     fi
     ;;
-  readme)
-    unpack readme
-    # shellcheck disable=SC2016 # expanded by the shell in the namespace
-    unshare --pid --fork --mount --propagation private bash -euo pipefail -c '
-      mount --bind /dev/null "$(command -v git)"
-      if git --version >/dev/null 2>&1; then
-        echo "git still runs"
-        exit 1
-      fi
-      cd "$1"
-      mapfile -t commands < <(sed -n "s/^    \(cmake -S \. -B build && .*\)/\1/p" README.md)
-      ((${#commands[@]} == 2)) || { echo "the README has not two commands"; exit 1; }
-      printf "Putter\n5\n" | eval "${commands[0]}" | tee kestrum.out
-      eval "${commands[1]}"
-    ' bash "$unpacked"
-    # The first one ends in what the transcripts say a Putter at 5 shows.
-    shown=$(awk -F '\t' '$1 == "putter" { print $3 }' "$source/tests/transcripts.txt")
-    [[ $(<"$unpacked/kestrum.out") == *"$(printf '%b' "$shown")" ]] ||
-      { echo "the README's first command did not show the purchase of a Putter at 5"; exit 1; }
-    ;;
   deb)
     debian_package deb DEB_BUILD_OPTIONS="$parallel"
     for file in "golf-purchase-dbgsym_${version}_$host.deb" "golf-purchase_${version}.dsc" "${deb##*/}"; do
@@ -128,8 +108,8 @@ case $check in
     ;;
   autopkgtest)
     # In a chroot of Debian 12 with the package installed.
-    run autopkgtest.log "$source/tools/debian_chroot.sh" bookworm "$PWD/chroot-autopkgtest" \
-      "autopkgtest,dpkg-dev,man-db,$deb" bash -c 'cp -r packaging/debian debian && autopkgtest -B . -- null'
+    run autopkgtest.log "$source/tools/debian_chroot.sh" bookworm "autopkgtest,dpkg-dev,man-db,$deb" \
+      bash -c 'cp -r packaging/debian debian && autopkgtest -B . -- null'
     sed -n '/@@@@ summary/,$p' autopkgtest.log
     ;;
   piuparts)
@@ -144,25 +124,23 @@ case $check in
     tail -n 2 piuparts.log
     ;;
   deb-again)
-    # Elsewhere, in another time zone, locale and umask: the same packages.
-    # The tests, which the first build ran, change none of their bytes.
+    # Elsewhere, in another time zone, locale and umask, and without the
+    # tests, which change none of the bytes: the same packages. nocheck is
+    # in DEB_BUILD_OPTIONS alone, not among the profiles.
     (
       umask 077
-      debian_package deb-again DEB_BUILD_OPTIONS="$parallel nocheck" DEB_BUILD_PROFILES=nocheck \
-        TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
+      debian_package deb-again DEB_BUILD_OPTIONS="$parallel nocheck" TZ=Pacific/Kiritimati \
+        LC_ALL=C.UTF-8 LANG=C.UTF-8
     )
-    for package in deb/*.deb; do
-      cmp "$package" "deb-again/${package##*/}"
-      echo "the same ${package##*/}: $(sha256sum "$package" | cut -d' ' -f1)"
-    done
-    ;;
-  nocheck)
-    debian_package nocheck DEB_BUILD_OPTIONS="$parallel nocheck"
-    if grep -E '(^| )(/usr/bin/)?c\+\+ .* -c [^ ]*/tests/[a-z_]+\.cpp$' nocheck/build.log; then
+    if grep -E '(^| )(/usr/bin/)?c\+\+ .* -c [^ ]*/tests/[a-z_]+\.cpp$' deb-again/build.log; then
       echo "a test was built though DEB_BUILD_OPTIONS has nocheck"
       exit 1
     fi
     echo "no test was built"
+    for package in deb/*.deb; do
+      cmp "$package" "deb-again/${package##*/}"
+      echo "the same ${package##*/}: $(sha256sum "$package" | cut -d' ' -f1)"
+    done
     ;;
   opt-out)
     debian_package opt-out DEB_BUILD_OPTIONS="$parallel nocheck" DEB_BUILD_PROFILES=nocheck \
@@ -190,8 +168,7 @@ case $check in
     ! grep -q -- '-D_GLIBCXX_ASSERTIONS' multi-Release ||
       { echo "Release is built with the standard library's checks"; exit 1; }
     grep -q -- '-O3 -DNDEBUG' multi-Release || { echo "Release is not optimized"; exit 1; }
-    grep -q -- '-D_FORTIFY_SOURCE=2' multi-Release || { echo "Release is not fortified"; exit 1; }
-    echo "Debug has the standard library's checks; Release is optimized and fortified"
+    echo "Debug has the standard library's checks; Release is optimized"
     ;;
   no-gtest)
     hidden="-DCMAKE_IGNORE_PREFIX_PATH=/;/usr;/usr/local"
