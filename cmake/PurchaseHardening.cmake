@@ -48,9 +48,10 @@ endfunction()
 string(TOUPPER "${CMAKE_BUILD_TYPE}" purchase_type)
 set(purchase_given " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${purchase_type}} ")
 # purchase_given(PATTERN RESULT): in RESULT, whether the flags given name
-# PATTERN; in RESULT_ON, whether the last of them turns it on.
+# PATTERN, on their own or in the preprocessor's list of -Wp; in RESULT_ON,
+# whether the last of them turns it on.
 function(purchase_given pattern result)
-  string(REGEX MATCHALL "[ ](${pattern})[^ ]*" named "${purchase_given}")
+  string(REGEX MATCHALL "[ ,](${pattern})[^ ,]*" named "${purchase_given}")
   list(LENGTH named count)
   set(${result} OFF PARENT_SCOPE)
   set(${result}_ON OFF PARENT_SCOPE)
