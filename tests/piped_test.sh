@@ -4,21 +4,31 @@
 # emulator, and there every line feed the programs write comes out as CR LF.
 # The programs' banners and the transcripts are the tests' own tables,
 # read from beside this script. A program is known by its file's name, and
-# each program of the table is to be given.
+# each program of the table is to be given. --rows runs only the
+# transcripts named.
 #
-#   tests/piped_test.sh [--crlf] PROGRAM... [-- EMULATOR...]
+#   tests/piped_test.sh [--crlf] [--rows NAME,...] PROGRAM... [-- EMULATOR...]
 set -uo pipefail
 export LC_ALL=C
 
 usage() {
-  echo "usage: $0 [--crlf] PROGRAM... [-- EMULATOR...]" >&2
+  echo "usage: $0 [--crlf] [--rows NAME,...] PROGRAM... [-- EMULATOR...]" >&2
   exit 2
 }
 crlf=false
-if [[ ${1-} == --crlf ]]; then
-  crlf=true
+declare -A rows=()
+while [[ ${1-} == --* && $1 != -- ]]; do
+  case $1 in
+    --crlf) crlf=true ;;
+    --rows)
+      IFS=, read -ra names <<<"${2-}"
+      for name in "${names[@]}"; do rows[$name]=0; done
+      shift
+      ;;
+    *) usage ;;
+  esac
   shift
-fi
+done
 (($# >= 1)) || usage
 table=$(dirname "$0")/programs.txt transcripts=$(dirname "$0")/transcripts.txt
 declare -A banner=()
@@ -65,6 +75,10 @@ while IFS= read -r line; do
   [[ -z $line || $line == '#'* ]] && continue
   # A separator that is not white space, so that empty fields stay fields.
   IFS=$'\x1f' read -r name input out err status _ <<<"${line//$'\t'/$'\x1f'}"
+  if ((${#rows[@]} > 0)); then
+    [[ -v rows[$name] ]] || continue
+    rows[$name]=1
+  fi
   for program in "${programs[@]}"; do
     printf '%b' "$input" >"$work/in"
     as_written "${banner[$program]//\\/\\\\}\\n\\n\\n\\n$out" "$work/expected.out"
@@ -89,6 +103,9 @@ while IFS= read -r line; do
     fi
   done
 done <"$transcripts"
+for name in "${!rows[@]}"; do
+  ((rows[$name])) || { echo "FAIL: $transcripts has no transcript $name"; ((++failures)); }
+done
 
 if ((failures > 0)); then
   echo "$failures checks failed"

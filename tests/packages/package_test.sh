@@ -8,7 +8,7 @@
 #       the package NAME (or the one that a pattern names) unpacked: a
 #       program for each of the tests' table, in BIN, each with its page
 #       PROGRAM.SUFFIX in MAN, the license LICENSE, and every program run
-#       on every transcript; an RPM, a Debian package, a tarball or a zip
+#       on a few transcripts; an RPM, a Debian package, a tarball or a zip
 #   rpmlint PACKAGE_DIR CONFIG      rpmlint reports no error in the RPM
 #   changelog PACKAGE_DIR CHANGELOG the RPM's version and changelog, entry
 #                                   by entry as dpkg-parsechangelog reads
@@ -80,7 +80,11 @@ case $check in
       crlf=(--crlf)
       shift
     fi
-    "$here/../piped_test.sh" "${crlf[@]}" "${paths[@]}" "$@"
+    # They are the build's programs, which the piped test runs on every
+    # transcript: here a summary, a bad price, and input that ends early
+    # show that the package holds them whole.
+    "$here/../piped_test.sh" "${crlf[@]}" --rows putter,putter-dos,letters,no-price,no-input \
+      "${paths[@]}" "$@"
     ;;
   rpmlint)
     rpmlint -c "$2" "$(package "$1" '*.rpm')"
