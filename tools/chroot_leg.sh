@@ -2,7 +2,8 @@
 # One leg of CI's debian stage, in a chroot of RELEASE that
 # tools/debian_chroot.sh makes. RELEASE minimal is Debian 12 with only the
 # packages that the README names, and the README's two commands there,
-# without git. Elsewhere the README's test command with the runtime tests;
+# without git. Elsewhere the README's test command with the runtime tests,
+# and the tests' own code built as the presets build it;
 # for Debian 11, which packages no fast_float (only headers), with
 # FAST_FLOAT_DEB, Debian 12's package of it, and the README's other command
 # with the oldest CMake; for newer releases, their Clang with libc++ too;
@@ -19,7 +20,7 @@ shift 2
 mapfile -t readme < <(sed -n 's/^    \(cmake -S \. -B build && .*\)$/\1/p' README.md)
 ((${#readme[@]} == 2)) || { echo "$0: the README gives not two commands to build" >&2; exit 1; }
 kestrum="printf 'Putter\n5\n' | (${readme[0]})"
-runtime=${readme[1]/-B build/-B build -DPURCHASE_RUNTIME_TESTS=ON}
+runtime=${readme[1]/-B build/-B build -DPURCHASE_RUNTIME_TESTS=ON -DPURCHASE_TEST_OPTIONS=-Og}
 packages=cmake,make,g++,libgtest-dev,python3,man-db,groff-base,valgrind,unicode-data,file
 if [[ $release == minimal ]]; then
   release=bookworm
