@@ -7,11 +7,14 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CMakePushCheckState)
 
-# The hardening is for GCC and Clang outside Windows, where it is asked for.
-if(PURCHASE_HARDENING AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+# The hardening is for GCC and Clang outside Windows, where it is asked for
+# and no flags were given: the flags given, a packager's, are theirs to
+# harden with, and the project adds none to them.
+set(purchase_hardens OFF)
+if(PURCHASE_HARDENING AND NOT purchase_own_flags)
+  message(STATUS "Hardening left to the flags given")
+elseif(PURCHASE_HARDENING AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(purchase_hardens ON)
-else()
-  set(purchase_hardens OFF)
 endif()
 
 # purchase_library_checks(TARGET): the standard library's checks of bounds
@@ -43,52 +46,22 @@ int main() { return 0; }" PURCHASE_LIBCXX_BEFORE_${before})
   endif()
 endfunction()
 
-# The flags given, those of every build type and of this one: a protection
-# that they set, or turn off, is theirs, and the project adds none of its own.
-string(TOUPPER "${CMAKE_BUILD_TYPE}" purchase_type)
-set(purchase_given " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${purchase_type}} ")
-# purchase_given(PATTERN RESULT): in RESULT, whether the flags given name
-# PATTERN, on their own or in the preprocessor's list of -Wp; in RESULT_ON,
-# whether the last of them turns it on.
-function(purchase_given pattern result)
-  string(REGEX MATCHALL "[ ,](${pattern})[^ ,]*" named "${purchase_given}")
-  list(LENGTH named count)
-  set(${result} OFF PARENT_SCOPE)
-  set(${result}_ON OFF PARENT_SCOPE)
-  if(count GREATER 0)
-    list(GET named -1 last)
-    set(${result} ON PARENT_SCOPE)
-    if(NOT last MATCHES "-U|-fno-|=0$|=none$")
-      set(${result}_ON ON PARENT_SCOPE)
-    endif()
-  endif()
-endfunction()
-purchase_given("-[DU]_FORTIFY_SOURCE" purchase_given_fortify)
-purchase_given("-f(no-)?stack-protector" purchase_given_stack_protector)
-
 # purchase_harden(TARGET): where the hardening applies, its compile options
-# on the interface target that all the project's code links, but for those
-# that the flags given set. A compiler that fortifies by default, as
-# Ubuntu's does, would warn of the definition made again.
+# on the interface target that all the project's code links. A compiler
+# that fortifies by default, as Ubuntu's does, would warn of the definition
+# made again.
 function(purchase_harden target)
   if(NOT purchase_hardens)
     return()
   endif()
-  if(NOT purchase_given_stack_protector)
-    target_compile_options(${target} INTERFACE -fstack-protector-strong)
-  endif()
-  if(NOT purchase_given_fortify)
-    target_compile_options(${target} INTERFACE
-                           $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>)
-  endif()
+  target_compile_options(${target} INTERFACE -fstack-protector-strong
+                         $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>)
   # Stack clash protection and Intel's control flow protection: not every
   # target has them.
   foreach(option IN ITEMS -fstack-clash-protection -fcf-protection)
     string(MAKE_C_IDENTIFIER "PURCHASE_CAN${option}" can)
-    string(REGEX REPLACE "^-f" "-f(no-)?" pattern ${option})
-    purchase_given("${pattern}" given)
     check_cxx_compiler_flag(${option} ${can})
-    if(${can} AND NOT given)
+    if(${can})
       target_compile_options(${target} INTERFACE ${option})
     endif()
   endforeach()
@@ -99,18 +72,14 @@ endfunction()
 # position independent where they are, and in RESULT what the hardening
 # test then checks of the programs as linked.
 function(purchase_harden_link target library linking result)
-  set(hardened)
+  set(hardened stack-protector)
   if(NOT purchase_hardens)
     set(${result} "" PARENT_SCOPE)
     return()
   endif()
-  if(NOT purchase_given_stack_protector OR purchase_given_stack_protector_ON)
-    list(APPEND hardened stack-protector)
-  endif()
   # Clang, lacking GCC's __va_arg_pack, gets from glibc no checked forms of
   # the printf family, the only calls of the project's that can have one.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
-     AND (NOT purchase_given_fortify OR purchase_given_fortify_ON))
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND hardened fortify)
   endif()
   if(linking STREQUAL "dynamic")
