@@ -72,11 +72,11 @@ endfunction()
 # position independent where they are, and in RESULT what the hardening
 # test then checks of the programs as linked.
 function(purchase_harden_link target library linking result)
-  set(hardened stack-protector)
   if(NOT purchase_hardens)
     set(${result} "" PARENT_SCOPE)
     return()
   endif()
+  set(hardened stack-protector)
   # Clang, lacking GCC's __va_arg_pack, gets from glibc no checked forms of
   # the printf family, the only calls of the project's that can have one.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -20,7 +20,6 @@ shift 2
 mapfile -t readme < <(sed -n 's/^    \(cmake -S \. -B build && .*\)$/\1/p' README.md)
 ((${#readme[@]} == 2)) || { echo "$0: the README gives not two commands to build" >&2; exit 1; }
 kestrum="printf 'Putter\n5\n' | (${readme[0]})"
-runtime=${readme[1]/-B build/-B build -DPURCHASE_RUNTIME_TESTS=ON -DPURCHASE_TEST_OPTIONS=-Og}
 if [[ $release == minimal ]]; then
   release=bookworm
   packages=$(sed -n 's/^    apt-get install \(.*\)$/\1/p' README.md | tr ' ' ,)
@@ -30,7 +29,8 @@ elif [[ $release == bullseye ]]; then
   packages=cmake,make,g++,libgtest-dev,python3,man-db,groff-base,valgrind,unicode-data,$fast_float
   # GoogleTest's sources are named but hidden, as off Debian: the
   # installed GoogleTest serves.
-  script="set -e; rm -rf /usr/src/googletest; ${runtime/-B build/-B build -DPURCHASE_GTEST_SOURCE_DIR=/usr/src/googletest}; $kestrum"
+  options="-DPURCHASE_RUNTIME_TESTS=ON -DPURCHASE_TEST_OPTIONS=-Og -DPURCHASE_GTEST_SOURCE_DIR=/usr/src/googletest"
+  script="set -e; rm -rf /usr/src/googletest; ${readme[1]/-B build/-B build $options}; $kestrum"
 else
   packages=cmake,make,clang,libc++-dev,libc++abi-dev,googletest,libfast-float-dev
   script="set -e; cmake --preset libcxx && cmake --build --preset libcxx && ctest --preset libcxx"
