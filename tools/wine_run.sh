@@ -63,10 +63,10 @@ if [[ ! -t 0 ]] && cat >"$work/in" 2>/dev/null; then
 fi
 
 # Whether the run just made never started the program: no byte of its own
-# on either stream, only wine's word that it could not start it, if any.
+# on either stream, only wine's word that it could not start it, if any,
+# which wine writes on standard output or on standard error.
 never_started() {
-  [[ ! -s $work/out ]] &&
-    ! tr -d '\r' <"$work/err" | grep -qvE '^(|Application could not be started, or no application associated with the specified file\.|ShellExecuteEx failed: .*)$'
+  ! cat "$work/out" "$work/err" | tr -d '\r' | grep -qvE '^(|Application could not be started, or no application associated with the specified file\.|ShellExecuteEx failed: .*)$'
 }
 
 # The prefix as it was when the run started: another run may make it again.
