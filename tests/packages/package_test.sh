@@ -3,12 +3,13 @@
 # runs it in:
 #
 #   make CPACK CONFIG_FILE BUILD_TYPE
-#       the build's package, made anew in made/
+#       the build's package, made anew in made/ under umask 077
 #   contents PACKAGE_DIR NAME BIN MAN SUFFIX LICENSE [--crlf] [-- EMULATOR...]
 #       the package NAME (or the one that a pattern names) unpacked: a
 #       program for each of the tests' table, in BIN, each with its page
 #       PROGRAM.SUFFIX in MAN, the license LICENSE, and every program run
-#       on a few transcripts; an RPM, a Debian package, a tarball or a zip
+#       on a few transcripts; an RPM, a Debian package, a tarball or a zip,
+#       a tarball's directories each drwxr-xr-x
 #   rpmlint PACKAGE_DIR CONFIG      rpmlint reports no error in the RPM
 #   changelog PACKAGE_DIR CHANGELOG the RPM's version and changelog, entry
 #                                   by entry as dpkg-parsechangelog reads
@@ -47,8 +48,9 @@ check=${1-}
 shift || true
 case $check in
   make)
+    # Under a packager's strict umask, which the package must not show.
     rm -rf made
-    "$1" --config "$2" ${3:+-C "$3"} -B "$PWD/made"
+    (umask 077 && "$1" --config "$2" ${3:+-C "$3"} -B "$PWD/made")
     ;;
   contents)
     (($# >= 6)) || { echo "usage: $0 contents PACKAGE_DIR NAME BIN MAN SUFFIX LICENSE ..." >&2; exit 2; }
@@ -74,6 +76,10 @@ case $check in
       paths+=("$PWD/$root/$bin/$program$exe")
     done <"$here/../programs.txt"
     [[ -f $root/$license ]] || { echo "no $license in $file"; exit 1; }
+    if [[ $extension == tar.gz ]]; then
+      modes=$(tar -tvzf "$file" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"')
+      [[ -z $modes ]] || { echo "$file has directories other than drwxr-xr-x: $modes"; exit 1; }
+    fi
     echo "$file holds ${#paths[@]} programs, their pages and $license"
     crlf=()
     if [[ ${1-} == --crlf ]]; then
@@ -127,7 +133,7 @@ case $check in
     (cd "$2" && tar --exclude="./$build" --exclude='./build*' --exclude=./.git -cf - .) |
       tar -C elsewhere -xf -
     (
-      umask 077
+      umask 022
       export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
       cmake -S elsewhere -B elsewhere-build -DCMAKE_BUILD_TYPE=Release -DPURCHASE_HARDENING=ON \
         -DPURCHASE_FILE_PREFIX_MAP=ON -DBUILD_TESTING=OFF >/dev/null
