@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder of its own, with DESTDIR, then
 # renders the manual page of each of the installed programs named and runs
-# them on the piped test's transcripts.
+# them on a few of the piped test's transcripts.
 # BINDIR and MANDIR are where the configuration installs the programs and
 # the pages, as absolute paths, which the staging folder is put in front
 # of; DIRS says whether they were given relative to the prefix (relative)
@@ -107,6 +107,9 @@ for program in "${programs[@]}"; do
   check "$program"
   installed+=("$root$bindir/$program")
 done
-# The installed programs on every transcript.
-"$(dirname "$0")/piped_test.sh" "${installed[@]}" || fail "an installed program failed"
+# They are the build's programs, which the piped test runs on every
+# transcript: here a summary, a bad price, and input that ends early show
+# that they were installed whole.
+"$(dirname "$0")/piped_test.sh" --rows putter,putter-dos,letters,no-price,no-input \
+  "${installed[@]}" || fail "an installed program failed"
 echo "installed programs and manual pages work: ${programs[*]}"
