@@ -8,17 +8,12 @@
 #       the package NAME (or the one that a pattern names) unpacked: a
 #       program for each of the tests' table, in BIN, each with its page
 #       PROGRAM.SUFFIX in MAN, the license LICENSE, and every program run
-#       on a few transcripts; an RPM, a Debian package, a tarball or a zip,
-#       a tarball's directories each drwxr-xr-x
-#   rpmlint PACKAGE_DIR CONFIG      rpmlint reports no error in the RPM
-#   changelog PACKAGE_DIR CHANGELOG the RPM's version and changelog, entry
-#                                   by entry as dpkg-parsechangelog reads
-#                                   the Debian CHANGELOG
-#   no-rpm BUILD                    a statically linked build makes no RPM
-#   again PACKAGE_DIR SOURCE BUILD  the same payload from a copy of SOURCE,
-#                                   without BUILD or another build folder,
-#                                   made elsewhere, in another time zone,
-#                                   locale and umask
+#       on a few transcripts; a Debian package, a tarball or a zip, a
+#       tarball's directories each drwxr-xr-x
+#   again PACKAGE_DIR NAME SOURCE BUILD STATIC
+#       the same bytes as the tarball NAME from a copy of SOURCE, without
+#       BUILD or another build folder, built with PURCHASE_STATIC=STATIC
+#       elsewhere, in another time zone, locale and umask
 #
 # A tarball or zip archive unpacks into one top folder, named as it is, in
 # which the paths are.
@@ -38,7 +33,6 @@ unpack() {
   rm -rf "$3"
   mkdir -p "$3"
   case $1 in
-    rpm) (cd "$3" && rpm2cpio "$2" | cpio -idm --quiet) ;;
     deb) dpkg-deb -x "$2" "$3" ;;
     *) (cd "$3" && cmake -E tar xf "$2") ;;
   esac
@@ -56,7 +50,7 @@ case $check in
     (($# >= 6)) || { echo "usage: $0 contents PACKAGE_DIR NAME BIN MAN SUFFIX LICENSE ..." >&2; exit 2; }
     dir=$1 name=$2 bin=$3 man=$4 suffix=$5 license=$6
     shift 6
-    for extension in rpm deb tar.gz zip; do
+    for extension in deb tar.gz zip; do
       [[ $name != *.$extension ]] || break
     done
     file=$(package "$dir" "$name")
@@ -92,67 +86,38 @@ case $check in
     "$here/../piped_test.sh" "${crlf[@]}" --rows putter,putter-dos,letters,no-price,no-input \
       "${paths[@]}" "$@"
     ;;
-  rpmlint)
-    rpmlint -c "$2" "$(package "$1" '*.rpm')"
-    ;;
-  changelog)
-    rpm=$(package "$1" '*.rpm') debian=$2
-    field() { dpkg-parsechangelog -l "$debian" --offset "$1" --count 1 -S "$2"; }
-    expected=
-    count=$(dpkg-parsechangelog -l "$debian" --all --format rfc822 | grep -c '^Version: ')
-    for ((n = 0; n < count; ++n)); do
-      version=$(field $n Version)
-      expected+="* $(LC_ALL=C date -u -d "$(field $n Date)" '+%a %b %d %Y') $(field $n Maintainer)"
-      expected+=" - ${version%-*}-1"$'\n'
-      expected+=$(field $n Changes | sed -n 's/^  \* /- /p; s/^    /  /p')$'\n\n'
-    done
-    diff -u --label debian --label rpm <(printf '%s' "$expected") <(rpm -qp --changelog "$rpm")
-    latest=$(field 0 Version)
-    said=$(rpm -qp --qf '%{NAME}-%{VERSION}-%{RELEASE}' "$rpm")
-    [[ $said == "golf-purchase-${latest%-*}-1" && ${rpm##*/} == "$said".* ]] ||
-      { echo "${rpm##*/} says $said, where the changelog's latest entry is $latest"; exit 1; }
-    echo "${rpm##*/}: the version and $count entries of the Debian changelog"
-    ;;
-  no-rpm)
-    if (cd "$1" && cpack -G RPM -B "$OLDPWD/rpm") >static-rpm.log 2>&1; then
-      echo "a statically linked build made an RPM"
-      exit 1
-    fi
-    grep 'RPM packages are made from a build with -DPURCHASE_STATIC=OFF' static-rpm.log
-    if compgen -G 'rpm/*.rpm' >/dev/null; then
-      echo "a statically linked build left an RPM"
-      exit 1
-    fi
-    ;;
   again)
-    declare -A rpm=([first]="$(package "$1" '*.rpm')")
-    rm -rf elsewhere elsewhere-build
+    (($# == 5)) || { echo "usage: $0 again PACKAGE_DIR NAME SOURCE BUILD STATIC" >&2; exit 2; }
+    first=$(package "$1" "$2")
+    rm -rf elsewhere elsewhere-build first second
     mkdir -p elsewhere
     # A copy of the sources, as another unpacking of the release gives them.
-    build=$(realpath --relative-to="$2" "$3")
-    (cd "$2" && tar --exclude="./$build" --exclude='./build*' --exclude=./.git -cf - .) |
+    build=$(realpath --relative-to="$3" "$4")
+    (cd "$3" && tar --exclude="./$build" --exclude='./build*' --exclude=./.git -cf - .) |
       tar -C elsewhere -xf -
     (
       umask 022
       export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
       cmake -S elsewhere -B elsewhere-build -DCMAKE_BUILD_TYPE=Release -DPURCHASE_HARDENING=ON \
-        -DPURCHASE_FILE_PREFIX_MAP=ON -DBUILD_TESTING=OFF >/dev/null
+        -DPURCHASE_FILE_PREFIX_MAP=ON -DPURCHASE_STATIC="$5" -DBUILD_TESTING=OFF >/dev/null
       cmake --build elsewhere-build >/dev/null
-      cd elsewhere-build && cpack -G RPM >/dev/null
+      cd elsewhere-build && cpack -G TGZ >/dev/null
     )
-    rpm[second]=$(package elsewhere-build '*.rpm')
-    # An RPM's header records its build, so the payloads are compared: the
-    # listing with modes, owners and times, then every file.
-    for build in first second; do
-      rpm2cpio "${rpm[$build]}" | (TZ=UTC cpio -t -v --quiet) >"$build.list"
-      unpack rpm "${rpm[$build]}" "$build"
-    done
-    diff first.list second.list
-    diff -r first second
-    echo "the two builds gave RPMs with the same payload"
+    second=$(package elsewhere-build "$2")
+    if ! cmp "$first" "$second"; then
+      # What differs: the listing with modes, owners and times, then the files.
+      for build in first second; do
+        tar -tvzf "${!build}" >"$build.list"
+        unpack tar.gz "${!build}" "$build"
+      done
+      diff first.list second.list || true
+      diff -r first second || true
+      exit 1
+    fi
+    echo "the two builds gave the same $2: $(sha256sum "$first" | cut -d' ' -f1)"
     ;;
   *)
-    echo "usage: $0 make|contents|rpmlint|changelog|no-rpm|again ..." >&2
+    echo "usage: $0 make|contents|again ..." >&2
     exit 2
     ;;
 esac
