@@ -1,8 +1,8 @@
 // Runs the dialogue on arbitrary input with either discard setting and
 // checks it against a separate reading of the same input: either the whole
 // summary, exact to the byte, with the amounts that the price gives at the
-// store's rate, or no summary and a one-line error. The wording is that of
-// the tests' table.
+// store's rate, or no summary and a one-line error, which quotes the price
+// where there is one. The wording is that of the tests' table.
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -76,6 +76,57 @@ void require(bool holds, const char* what, const std::string& input,
                  escaped(input).c_str(), details.c_str());
     std::abort();
   }
+}
+
+// The price as a complaint quotes it, read apart from the quoting's code:
+// each character is decoded by its lead byte alone, then held to the
+// range of its length. Printable ASCII stays, with a backslash before a
+// quote or backslash; other characters are their code points, and other
+// bytes two hex digits each. The first 40 bytes are shown, but nothing of
+// a character that the 40th byte would cut, and a cut is marked outside
+// the quotes.
+std::string quotedPrice(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::string shown = "\"";
+  std::size_t at = 0;
+  for (; at < text.size() && at < kShown; ++at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 1;
+    std::uint32_t value = lead;
+    if (lead >= 0xc0 && lead < 0xf8) {
+      length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+      value = lead & (0x3fU >> (length - 1));
+    }
+    std::size_t i = 1;
+    for (; i < length && at + i < text.size(); ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if ((next & 0xc0U) != 0x80) {
+        break;
+      }
+      value = value << 6U | (next & 0x3fU);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool character = length > 1 && i == length && value >= least[length] &&
+                           value <= 0x10ffff && (value < 0xd800 || value > 0xdfff);
+    char escape[16];
+    if (character) {
+      if (at + length > kShown) {
+        break;
+      }
+      std::snprintf(escape, sizeof escape, "\\u{%04x}", static_cast<unsigned>(value));
+      shown += escape;
+      at += length - 1;
+    } else if (lead == '"' || lead == '\\') {
+      shown += '\\';
+      shown += static_cast<char>(lead);
+    } else if (lead >= 0x20 && lead < 0x7f) {
+      shown += static_cast<char>(lead);
+    } else {
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(lead));
+      shown += escape;
+    }
+  }
+  return shown + (at < text.size() ? "\"..." : "\"");
 }
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -190,6 +241,11 @@ void check(const purchase::Settings& settings, const std::string& input) {
     require(!outcome.error->empty(), "an error without a message", input);
     require(outcome.error->find('\n') == std::string::npos, "an error of more than one line",
             input);
+    const std::string quoted = "price " + quotedPrice(reading.price) + " ";
+    require(!reading.hasPrice || outcome.error->compare(0, quoted.size(), quoted) == 0,
+            "a complaint that quotes the price otherwise", input,
+            "expected it to begin: \"" + escaped(quoted) + "\"\nerror: \"" +
+                escaped(*outcome.error) + "\"\n");
     return;
   }
   require(good, "a bad price was taken", input,

@@ -1,15 +1,11 @@
 // The user's text goes back to the terminal inside an error message, so it
-// is quoted: what could move the cursor, change colours, break the line, or
-// hide, reorder or pass itself off as other text (a quotation mark, a
-// combining mark that would join the quotes) is escaped, and a long text is
-// cut short, so that the message stays one plain line.
+// is quoted: a price is ASCII, and anything else in it, which could move
+// the cursor, change colours, break the line, or hide, reorder or pass
+// itself off as other text, is escaped, and a long text is cut short, so
+// that the message stays one plain line.
 #include "quote.h"
 
-#include "escape_table.h"
-
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -63,24 +59,6 @@ Character utf8At(std::string_view text) {
   return {length, codePoint};
 }
 
-// Characters that a terminal acts on, that hide, reorder or separate the
-// text around them, that look like the plain space without being it, or
-// that no one can tell what they show: Unicode's own classes of them.
-template <std::size_t N>
-bool among(const CodePointRange (&ranges)[N], char32_t codePoint) {
-  const auto* const end = std::end(ranges);
-  // The first range that ends at the code point or after it.
-  const auto* const range =
-      std::lower_bound(std::begin(ranges), end, codePoint,
-                       [](const CodePointRange& r, char32_t c) { return r.last < c; });
-  return range != end && range->first <= codePoint;
-}
-
-bool escaped(char32_t codePoint) { return among(kEscapedRanges, codePoint); }
-
-// A combining mark joins the character before it.
-bool combining(char32_t codePoint) { return among(kCombiningRanges, codePoint); }
-
 void appendByte(std::string& result, unsigned char byte) {
   char escape[5];
   std::snprintf(escape, sizeof escape, "\\x%02x", byte);
@@ -98,10 +76,6 @@ void appendCodePoint(std::string& result, char32_t codePoint) {
 std::string quoted(std::string_view text) {
   std::string result = "\"";
   std::size_t at = 0;
-  // Whether what was last written is a character of the user's as typed: a
-  // combining mark after anything else would join the opening quote or an
-  // escape.
-  bool afterTyped = false;
   while (at < text.size() && at < kShownLength) {
     const auto byte = static_cast<unsigned char>(text[at]);
     const Character character = byte >= 0x80 ? utf8At(text.substr(at)) : Character{0, 0};
@@ -110,16 +84,10 @@ std::string quoted(std::string_view text) {
       if (at + character.length > kShownLength) {
         break;
       }
-      afterTyped = !escaped(character.codePoint) && (afterTyped || !combining(character.codePoint));
-      if (afterTyped) {
-        result.append(text.substr(at, character.length));
-      } else {
-        appendCodePoint(result, character.codePoint);
-      }
+      appendCodePoint(result, character.codePoint);
       at += character.length;
       continue;
     }
-    afterTyped = false;
     if (byte == '"' || byte == '\\') {
       result += '\\';
       result += static_cast<char>(byte);
@@ -127,7 +95,6 @@ std::string quoted(std::string_view text) {
       appendByte(result, byte);
     } else {
       result += static_cast<char>(byte);
-      afterTyped = true;
     }
     ++at;
   }

@@ -8,10 +8,10 @@
 namespace purchase {
 
 // `text` in double quotes for a one-line message, cut between characters
-// after 40 bytes and marked "..." after the closing quote there. Quotes and
-// backslashes get a backslash, ASCII controls and bytes that are not UTF-8
-// are written \xHH, and the code points of escape_table.h \u{XXXX}, as is
-// a combining mark that follows no character shown as typed.
+// after 40 bytes and marked "..." after the closing quote there. Printable
+// ASCII stays as typed but for quotes and backslashes, which get a
+// backslash; every other UTF-8 character is written \u{XXXX}, and ASCII
+// controls and bytes that are not UTF-8 \xHH.
 std::string quoted(std::string_view text);
 
 }  // namespace purchase

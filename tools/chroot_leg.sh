@@ -26,7 +26,7 @@ if [[ $release == minimal ]]; then
   [[ -n $packages ]] || { echo "$0: the README names no packages to install" >&2; exit 1; }
   script="set -e; if command -v git; then exit 1; fi; $kestrum; ${readme[1]}"
 elif [[ $release == bullseye ]]; then
-  packages=cmake,make,g++,libgtest-dev,python3,man-db,groff-base,valgrind,unicode-data,$fast_float
+  packages=cmake,make,g++,libgtest-dev,man-db,groff-base,valgrind,$fast_float
   # GoogleTest's sources are named but hidden, as off Debian: the
   # installed GoogleTest serves.
   options="-DPURCHASE_RUNTIME_TESTS=ON -DPURCHASE_TEST_OPTIONS=-Og -DPURCHASE_GTEST_SOURCE_DIR=/usr/src/googletest"
