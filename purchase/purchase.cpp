@@ -16,6 +16,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#ifdef PURCHASE_BINARY_INPUT
+#include <fcntl.h>
+#include <io.h>
+#endif
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -157,6 +161,15 @@ class OutOfMemory {
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
                std::FILE* out, std::FILE* err) {
   const OutOfMemory outOfMemory(programName, err);
+#ifdef PURCHASE_BINARY_INPUT
+  // Read as text, a byte 0x1A would end the input, and a carriage return
+  // before a line feed be dropped, which the dialogue does itself, as it
+  // does everywhere. A console keeps its text mode: there Ctrl-Z ends what
+  // is typed, as Ctrl-D does at a terminal, and is no byte of the answer.
+  if (const int fd = _fileno(in); fd >= 0 && _isatty(fd) == 0) {
+    _setmode(fd, _O_BINARY);
+  }
+#endif
   FileInput input(in);
   FileOutput output(out);
   std::istream inStream(&input);
