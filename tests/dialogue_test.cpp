@@ -137,16 +137,6 @@ long cents(std::string amount) {
   return std::stol(amount);
 }
 
-// The amount that follows `label` in a summary, such as "-3.24".
-std::string amountAfter(const std::string& out, const std::string& label) {
-  const auto at = out.find(label);
-  if (at == std::string::npos) {
-    return "";
-  }
-  const auto start = at + label.size();
-  return out.substr(start, out.find('\n', start) - start);
-}
-
 // Whether a double lies exactly halfway between two cents: 100 times it
 // is an odd number of halves, so eight times it an odd whole number.
 bool isTie(double amount) {
@@ -154,26 +144,62 @@ bool isTie(double amount) {
   return eighths == std::floor(eighths) && std::fmod(eighths, 2) == 1;
 }
 
+// The price of a row, as its second line gives it.
+double priceOf(const Transcript& t) {
+  const auto line = t.input.find('\n') + 1;
+  return std::strtod(t.input.c_str() + line, nullptr);
+}
+
+// The price, the tax and the total that a price gives at the store's rate,
+// by the test's own arithmetic, as printed.
+std::vector<std::string> atTheStoreRate(double price) {
+  const double salesTax = price * kStoreRate;
+  return {printed(price), printed(salesTax), printed(price + salesTax)};
+}
+
+std::string joined(const std::vector<std::string>& figures) {
+  std::string text;
+  for (const std::string& figure : figures) {
+    text += (text.empty() ? "" : ", ") + figure;
+  }
+  return text;
+}
+
+// What is wrong with the figures of a row kept for a fault, or nothing:
+// they are not those the build prints, `printed` after the banner, or the
+// build's are not those of the rate in kStoreRate, at which the premise is
+// checked.
+std::string staleFigures(const Transcript& t, const std::string& printedOut) {
+  if (t.premise.empty()) {
+    return "";
+  }
+  const std::vector<std::string> shown = amounts(t.out);
+  const std::vector<std::string> built = amounts(printedOut);
+  if (shown != built) {
+    return "figures out of date: the row has " + joined(shown) + " where the build prints " +
+           joined(built) + "; the update-transcripts target writes them in";
+  }
+  // kStoreRate's figures are those of IEEE double arithmetic, not an x87's.
+  if (FLT_EVAL_METHOD == 0 && atTheStoreRate(priceOf(t)) != built) {
+    return "the build prints " + joined(built) + ", the rate in kStoreRate gives " +
+           joined(atTheStoreRate(priceOf(t))) + ": kStoreRate is not the store's rate";
+  }
+  return "";
+}
+
 // What is wrong with the row's premise, or nothing where it holds: the
 // wrong computation of the fault that the row is there to catch prints
-// other figures than the row's, which the right one gives.
+// other figures than the right one, both at the rate in kStoreRate.
 std::string brokenPremise(const Transcript& t) {
   // A premise is a fact of double arithmetic, checked where the test's own
   // is IEEE's: not where an x87 computes it.
   if (t.premise.empty() || FLT_EVAL_METHOD != 0) {
     return "";
   }
-  const auto line = t.input.find('\n') + 1;
-  const double price = std::strtod(t.input.c_str() + line, nullptr);
+  const double price = priceOf(t);
   const double salesTax = price * kStoreRate;
   const double totalPurchase = price + salesTax;
-  const std::string shown[] = {amountAfter(t.out, "item is "), amountAfter(t.out, "tax is "),
-                               amountAfter(t.out, "purchase is $")};
-  const std::string right[] = {printed(price), printed(salesTax), printed(totalPurchase)};
-  if (!std::equal(std::begin(shown), std::end(shown), std::begin(right))) {
-    return "its figures are not " + right[0] + ", " + right[1] + " and " + right[2] +
-           ", as the store's rate in kStoreRate gives";
-  }
+  const std::vector<std::string> right = atTheStoreRate(price);
   if (t.premise == "x87") {
     // The tax held at the x87's 64 bits, as an x87 at its own precision
     // holds it in a register: printed from there, and added to the price.
@@ -194,8 +220,8 @@ std::string brokenPremise(const Transcript& t) {
       return "no amount lies exactly halfway between two cents, for a library to round otherwise";
     }
   } else if (t.premise == "rounded-apart") {
-    if (cents(shown[0]) + cents(shown[1]) == cents(shown[2])) {
-      return "its printed figures add up: " + shown[0] + " + " + shown[1] + " = " + shown[2];
+    if (cents(right[0]) + cents(right[1]) == cents(right[2])) {
+      return "its printed figures add up: " + right[0] + " + " + right[1] + " = " + right[2];
     }
   } else {
     return "no such premise: " + t.premise;
@@ -226,9 +252,12 @@ class Transcripts : public testing::TestWithParam<std::tuple<Transcript, purchas
 // and the message where there is one; a row chosen for a property still has it.
 TEST_P(Transcripts, AreWhatTheDialogueShows) {
   const auto& [t, settings] = GetParam();
+  const Session result = run(settings, t.input);
+  const std::size_t bannerEnd = std::string(settings.banner).size() + 2;
+  EXPECT_EQ(staleFigures(t, result.output.substr(std::min(bannerEnd, result.output.size()))), "")
+      << "the row " << t.name << " (" << t.premise << ")";
   EXPECT_EQ(brokenPremise(t), "") << "the row " << t.name << " (" << t.premise
                                   << ") has lost its point: choose another price";
-  const Session result = run(settings, t.input);
   EXPECT_EQ(result.outcome.error, reported(t.err));
   EXPECT_EQ(result.output, std::string(settings.banner) + "\n\n" + t.out);
   EXPECT_EQ(t.status, t.err.empty() ? 0 : 1);
@@ -396,11 +425,12 @@ TEST(Output, IsFlushedBeforeEachReadAndAtTheEndsOfLineThatFlush) {
   const auto upTo = [&](const std::string& text) {
     return session.substr(0, session.find(text) + text.size());
   };
+  const std::string prompted = opening(kKeeping);
   const std::vector<std::string> expected{
-      upTo("purchase:  "),
-      upTo("item:  "),
+      prompted.substr(0, prompted.size() - kPricePrompt.size()),
+      prompted,
       upTo("Putter\n"),
-      upTo("5.00\n"),
+      upTo(amounts(session).at(0) + "\n"),
       session,
       session,  // the check at the end
   };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The text that an escaped string stands for, as the tables and C string
@@ -72,6 +73,41 @@ inline std::string filledIn(std::string text, const std::string& mark, const std
     text.replace(at, mark.size(), with);
   }
   return text;
+}
+
+// Where each amount of a summary is in `text`: the numbers with two
+// decimals, such as 5.00, -3.24 or 100000000000000000000.00, that end a
+// line, found by their form so that no line's wording is restated here.
+// Each is a position and a length.
+inline std::vector<std::pair<std::size_t, std::size_t>> amountsAt(const std::string& text) {
+  const auto digit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> found;
+  for (std::size_t point = 1; (point = text.find('.', point)) != std::string::npos; ++point) {
+    if (!digit(point - 1) || !digit(point + 1) || !digit(point + 2) || point + 3 >= text.size() ||
+        text[point + 3] != '\n') {
+      continue;
+    }
+    std::size_t start = point - 1;
+    while (start > 0 && digit(start - 1)) {
+      --start;
+    }
+    if (start > 0 && text[start - 1] == '-') {
+      --start;
+    }
+    found.emplace_back(start, point + 3 - start);
+  }
+  return found;
+}
+
+// The amounts of a summary in `text`, in order, as printed.
+inline std::vector<std::string> amounts(const std::string& text) {
+  std::vector<std::string> shown;
+  for (const auto& [at, length] : amountsAt(text)) {
+    shown.push_back(text.substr(at, length));
+  }
+  return shown;
 }
 
 // A run on a pipe, a line of tests/transcripts.txt with its texts unescaped.
