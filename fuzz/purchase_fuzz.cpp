@@ -33,10 +33,10 @@ struct Wording {
 };
 Wording wording;
 
-std::string transcriptOut(const std::string& name) {
+const Transcript& transcript(const std::string& name) {
   static const std::vector<Transcript> rows = readTranscripts(PURCHASE_TRANSCRIPTS);
   if (const Transcript* found = findTranscript(rows, name)) {
-    return found->out;
+    return *found;
   }
   std::fprintf(stderr, "%s has no transcript %s\n", PURCHASE_TRANSCRIPTS, name.c_str());
   std::abort();
@@ -262,17 +262,23 @@ void check(const purchase::Settings& settings, const std::string& input) {
 
 }  // namespace
 
-// The wording, from the purchase of a Putter at 5 and the run without input.
+// The wording, from the purchase of the transcript putter and the run
+// without input: the item as this reading takes it, and the amounts that
+// its price gives at kTaxRate, split out of its summary.
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  wording.itemPrompt = transcriptOut("no-input");
-  wording.prompts = transcriptOut("no-price");
-  std::string out = transcriptOut("putter");
+  wording.itemPrompt = transcript("no-input").out;
+  wording.prompts = transcript("no-price").out;
+  const std::string& out = transcript("putter").out;
+  const Reading putter = read(transcript("putter").input);
+  const double price = std::strtod(putter.price.c_str(), nullptr);
   std::size_t at = 0;
   int piece = 0;
-  for (const std::string own : {"Putter", "5.00", "0.40", "5.40"}) {
+  for (const std::string& own :
+       {putter.item, amount(price), amount(price * kTaxRate), amount(price + price * kTaxRate)}) {
     const std::size_t found = out.find(own, at);
     if (found == std::string::npos) {
-      std::fprintf(stderr, "the transcript putter shows no %s\n", own.c_str());
+      std::fprintf(stderr, "the transcript putter shows no %s, which kTaxRate gives\n",
+                   own.c_str());
       std::abort();
     }
     wording.pieces[piece++] = out.substr(at, found - at);
