@@ -27,14 +27,18 @@ end_session() {
 trap end_session EXIT
 failures=0
 # The transcript of a price that is not a number: its two answers, typed
-# here as keys, its two prompts and its message.
-IFS=$'\x1f' read -r typed prompts said < <(
-  awk -F '\t' '$1 == "letters" { print $2 "\x1f" $3 "\x1f" $4 }' "$(dirname "$0")/transcripts.txt")
-[[ -n $said ]] || { echo "FAIL: tests/transcripts.txt has no transcript 'letters'"; exit 1; }
-typed=$(printf '%b' "$typed") prompts=$(printf '%b' "$prompts")
+# here as keys, and its message; and the prompts, as the transcripts of
+# input that ends before the item and before the price show them.
+transcripts=$(dirname "$0")/transcripts.txt
+field() { awk -F '\t' -v name="$1" -v n="$2" '$1 == name { print $n }' "$transcripts"; }
+typed=$(printf '%b' "$(field letters 2)") said=$(field letters 4)
+item_prompt=$(printf '%b' "$(field no-input 3)") prompts=$(printf '%b' "$(field no-price 3)")
+[[ -n $typed && -n $said && -n $item_prompt && -n $prompts ]] ||
+  { echo "FAIL: $transcripts cannot be read, or lacks a transcript letters, no-input or no-price"; exit 1; }
 item=${typed%%$'\n'*} price=${typed#*$'\n'} price=${price%$'\n'}
-# Each prompt ends in two spaces.
-item_prompt="${prompts%%:  *}:  " price_prompt=${prompts#*:  }
+price_prompt=${prompts#"$item_prompt"}
+# What the screen shows of a prompt: tmux keeps no spaces at a line's end.
+shown() { echo "${1%"${1##*[! ]}"}"; }
 
 screen() { tmux -L "$socket" capture-pane -t console -p; }
 
@@ -75,11 +79,11 @@ for program in "$@"; do
     socket=purchase-console-$$-$name-$attempt
     tmux -L "$socket" new-session -d -s console -x 120 -y 40 \
       "wine '$program'; echo \"exit status \$?\"; sleep 60"
-    settled "${item_prompt%  }" || { await 'exit status' && ((attempt == 1)) && continue; }
+    settled "$(shown "$item_prompt")" || { await 'exit status' && ((attempt == 1)) && continue; }
     break
   done
   tmux -L "$socket" send-keys -t console "$item" Enter
-  settled "${price_prompt%  }"
+  settled "$(shown "$price_prompt")"
   tmux -L "$socket" send-keys -t console "$price" Enter
   await 'exit status'
   expected="$banner

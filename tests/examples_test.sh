@@ -5,7 +5,8 @@
 # bad prices, each command of a page's EXAMPLES with what it shows, and the
 # tax rate in words in these and in the Debian package's description
 # (CONTROL). The programs' banners and the transcripts are the tests'
-# own tables, read from beside this script.
+# own tables, read from beside this script. A file that cannot be read,
+# or a document without what is checked in it, fails the test.
 #
 #   tests/examples_test.sh README CONTROL PAGE...
 set -uo pipefail
@@ -14,6 +15,10 @@ export LC_ALL=C
 readme=$1 control=$2
 shift 2
 table=$(dirname "$0")/programs.txt transcripts=$(dirname "$0")/transcripts.txt
+conditions=$(dirname "$0")/conditions.txt
+for file in "$readme" "$control" "$@" "$table" "$transcripts" "$conditions"; do
+  [[ -f $file && -r $file ]] || { echo "FAIL: $file cannot be read"; exit 1; }
+done
 work=$(mktemp -d "$PWD/examples-test.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -40,6 +45,7 @@ while IFS= read -r line; do
   printf -v "outs[$n]" '%b' "$out"
   printf -v "errs[$n]" '%b' "$err"
 done <"$transcripts"
+((${#names[@]} > 0)) || { echo "FAIL: $transcripts holds no transcript"; exit 1; }
 
 # by_input INPUT: sets `out` and `err` to those of the transcript whose
 # input is INPUT, and `found` to its name.
@@ -55,13 +61,39 @@ by_input() {
   return 1
 }
 
+# by_name NAME: sets `out` and `err` to those of the transcript NAME.
+by_name() {
+  local i
+  for i in "${!names[@]}"; do
+    if [[ ${names[i]} == "$1" ]]; then
+      out=${outs[i]} err=${errs[i]}
+      return 0
+    fi
+  done
+  fail "tests/transcripts.txt has no transcript $1"
+  out='' err=''
+  return 1
+}
+
+# The amounts of a summary, one a line: the numbers with two decimals that
+# end a line, found by their form, so that no wording is restated here.
+amounts() { grep -oE -- '-?[0-9]+\.[0-9]{2}$' <<<"$1"; }
+
+# The prompts, as the transcripts of input that ends before the item and
+# before the price show them: with no answer, each ends its line at once.
+by_name no-input && item_prompt=${out%$'\n'}
+by_name no-price && prompts=${out%$'\n'}
+price_prompt=${prompts#"$item_prompt"}
+
 # same WHAT EXPECTED SHOWN: the two texts compared, and the difference shown.
 same() {
   printf '%s' "$2" >"$work/expected"
   printf '%s' "$3" >"$work/shown"
   if ! cmp -s "$work/expected" "$work/shown"; then
     fail "$1 is not what the transcripts say (- transcripts, + document, as cat -A shows them):"
-    diff -u --label transcripts --label document <(cat -A "$work/expected") <(cat -A "$work/shown")
+    cat -A "$work/expected" >"$work/expected.shown"
+    cat -A "$work/shown" >"$work/shown.shown"
+    diff -u --label transcripts --label document "$work/expected.shown" "$work/shown.shown"
   fi
 }
 
@@ -95,10 +127,8 @@ else
   elif ! by_input "$item"$'\n'"$price"$'\n'; then
     fail "tests/transcripts.txt has no transcript of $item at $price, as $readme's console shows"
   else
-    first=${out%%":  "*}":  " rest=${out#*":  "}
-    second=${rest%%":  "*}":  " after=${rest#*":  "}
-    same "$readme's run at a console" \
-      "${banner[$program]}"$'\n\n\n\n'"$first$item"$'\n'"$second$price"$'\n'"$after" "$shown"$'\n'
+    same "$readme's run at a console" "${banner[$program]}"$'\n\n\n\n'"$item_prompt$item"$'\n'"$price_prompt$price"$'\n'"${out#"$prompts"}" \
+      "$shown"$'\n'
   fi
 fi
 
@@ -134,8 +164,7 @@ else
   for i in "${!names[@]}"; do
     [[ ${inputs[i]} == *$'\n'"$typed"$'\n' ]] || continue
     found=${names[i]}
-    said=$(sed -n 's/^The price of your item is //p; s/^Your sales tax is //p; s/^Your total purchase is \$//p' <<<"${outs[i]}" |
-      tr '\n' ' ')
+    said=$(amounts "${outs[i]}" | tr '\n' ' ')
     [[ "$said" == "$figures " ]] ||
       fail "$readme says \`$typed\` gives $figures, where transcript $found prints $said"
   done
@@ -148,7 +177,7 @@ percent=
 for i in "${!names[@]}"; do
   [[ ${names[i]} == large ]] || continue
   price=${inputs[i]#*$'\n'} price=${price%$'\n'}
-  tax=$(sed -n 's/^Your sales tax is //p' <<<"${outs[i]}")
+  tax=$(amounts "${outs[i]}" | sed -n 2p)
   percent=$(awk -v tax="$tax" -v price="$price" 'BEGIN { printf "%.10g", 100 * tax / price }')
 done
 if [[ -z $percent ]]; then
@@ -160,29 +189,51 @@ else
   done
 fi
 
-# The README's table of bad prices: each input's message, as the
-# transcript of that price after a Putter gives it, less the hint that
-# the README gives once.
+# The README's table of bad prices: each row's message, as the transcript
+# of its first price after a Putter gives it, less the hint that the README
+# gives once; and the row's other prices give the same message but for
+# what it quotes. The tables are read through here-strings, not process
+# substitution, which needs /dev/fd.
 hint=$(tr '\n' ' ' <"$readme" | grep -o '"; a price is a number such as [^"]*"' | head -n 1)
 hint=${hint:1:-1}
 [[ -n $hint ]] || fail "$readme does not give the end of a complaint about the price"
+# The text with each quoted part, and the ... of one cut short, as "...".
+unquoted() { sed -E 's/"([^"\\]|\\.)*"(\.\.\.)?/"..."/g' <<<"$1"; }
+rows=0
 while IFS= read -r row; do
+  [[ -n $row ]] || continue
   # shellcheck disable=SC2016 # Markdown's backquotes, not the shell's
-  [[ $row =~ ^\|\ \`([^\`]*)\`.*\|\ \`([a-z]+):\ (price\ .*)\`\ \|$ ]] || continue
-  typed=${BASH_REMATCH[1]} program=${BASH_REMATCH[2]} message=${BASH_REMATCH[3]}
-  if ! by_input "Putter"$'\n'"$typed"$'\n'; then
-    fail "tests/transcripts.txt has no transcript of a price of $typed, as $readme's table has"
-  else
-    same "$readme's message for $typed" "${err//\{program\}/$program}" "$program: $message$hint"$'\n'
+  if [[ ! $row =~ ^\|\ ((\`[^\`]*\`(,\ )?)+)\ \|\ \`([a-z]+):\ (price\ .*)\`\ \|$ ]]; then
+    fail "$readme's row of bad prices is not \"| \`PRICE\`, ... | \`PROGRAM: price ...\` |\": $row"
+    continue
   fi
-done < <(grep '^| `' "$readme")
+  ((++rows))
+  prices=${BASH_REMATCH[1]} program=${BASH_REMATCH[4]} message=${BASH_REMATCH[5]}
+  first=
+  while [[ $prices =~ ^\`([^\`]*)\`(,\ )?(.*)$ ]]; do
+    typed=${BASH_REMATCH[1]} prices=${BASH_REMATCH[3]}
+    if ! by_input "Putter"$'\n'"$typed"$'\n'; then
+      fail "tests/transcripts.txt has no transcript of a price of $typed, as $readme's table has"
+    elif [[ -z $err ]]; then
+      fail "transcript $found of a price of $typed prints a summary, where $readme's table has a message"
+    elif [[ -z $first ]]; then
+      same "$readme's message for $typed" "${err//\{program\}/$program}" "$program: $message$hint"$'\n'
+    else
+      same "$readme's message for $typed, but for what it quotes" \
+        "$(unquoted "${err//\{program\}/$program}")" "$(unquoted "$program: $message$hint")"
+    fi
+    first=$typed
+  done
+done <<<"$(grep '^| `' "$readme")"
+((rows > 0)) || fail "$readme has no table of bad prices (\"| \`PRICE\` | \`PROGRAM: price ...\` |\")"
 
 # Its other messages: each one of a transcript (less the hint), or of a
 # condition of tests/conditions.txt, whatever the system's reason.
-conditions=$(dirname "$0")/conditions.txt
+rows=0
 while IFS= read -r row; do
   # shellcheck disable=SC2016 # Markdown's backquotes, not the shell's
   [[ $row =~ \|\ \`([a-z]+):\ ([^\`]*)\`\ \|$ && ${BASH_REMATCH[2]} != price\ * ]] || continue
+  ((++rows))
   program=${BASH_REMATCH[1]} said="${BASH_REMATCH[1]}: ${BASH_REMATCH[2]}"
   known=false
   for err in "${errs[@]}"; do
@@ -199,7 +250,8 @@ while IFS= read -r row; do
     fi
   done <"$conditions"
   $known || fail "$readme's table shows \"$said\", which no transcript or condition says"
-done < <(grep '^| ' "$readme")
+done <<<"$(grep '^| ' "$readme")"
+((rows > 0)) || fail "$readme has no table of other messages (\"| WHEN | \`PROGRAM: MESSAGE\` |\")"
 
 # Each page's EXAMPLES, their roff made plain text: "(N empty lines)" in
 # italics is that many empty lines.

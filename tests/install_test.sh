@@ -15,10 +15,12 @@ export LC_ALL=C
 (($# == 6)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG DIRS BINDIR MANDIR" >&2; exit 2; }
 cmake=$1 build=$2 config=$3 dirs=$4 bindir=$5 mandir=$6
 table=$(dirname "$0")/programs.txt
+[[ -f $table && -r $table ]] || { echo "install test: $table cannot be read" >&2; exit 1; }
 programs=()
 while IFS=$'\t' read -r name _; do
   [[ -z $name || $name == '#'* ]] || programs+=("$name")
 done <"$table"
+((${#programs[@]} > 0)) || { echo "install test: $table names no program" >&2; exit 1; }
 # In the build folder, whatever the install directories say.
 stage=$(mktemp -d "$build/install-test.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
@@ -55,7 +57,8 @@ done
 
 check() {
   local program=$1 discard banner
-  IFS=$'\t' read -r _ discard banner < <(awk -F '\t' -v name="$program" '$1 == name' "$table") ||
+  # A here-string, not process substitution, which needs /dev/fd.
+  IFS=$'\t' read -r _ discard banner <<<"$(awk -F '\t' -v name="$program" '$1 == name' "$table")" ||
     true
   [[ -n $banner ]] || fail "$table has no line for $program"
   local bin="$root$bindir/$program" page="$root$mandir/man1/$program.1"
@@ -99,8 +102,8 @@ expected=()
 for program in "${programs[@]}"; do
   expected+=("$bindir/$program" "$mandir/man1/$program.1")
 done
-extra=$(cd "$root" && find . -type f | sed 's|^\.||' |
-  { grep -vxF -f <(printf '%s\n' "${expected[@]}") || true; })
+printf '%s\n' "${expected[@]}" >"$stage/expected"
+extra=$(cd "$root" && find . -type f | sed 's|^\.||' | { grep -vxF -f "$stage/expected" || true; })
 [[ -z $extra ]] || fail "installed beyond the programs and their pages: $extra"
 installed=()
 for program in "${programs[@]}"; do

@@ -31,6 +31,9 @@ while [[ ${1-} == --* && $1 != -- ]]; do
 done
 (($# >= 1)) || usage
 table=$(dirname "$0")/programs.txt transcripts=$(dirname "$0")/transcripts.txt
+for file in "$table" "$transcripts"; do
+  [[ -f $file && -r $file ]] || { echo "FAIL: $file cannot be read"; exit 1; }
+done
 declare -A banner=()
 while IFS=$'\t' read -r name _ line; do
   [[ -z $name || $name == '#'* ]] || banner[$name]=$line
@@ -58,7 +61,7 @@ export WINE_RUN_NOTES_FD=3
 # In the folder the test runs in, its build folder under ctest.
 work=$(mktemp -d "$PWD/piped-test.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-failures=0
+failures=0 ran=0
 
 # Writes the text of ESCAPED to FILE as the program writes it on this
 # target.
@@ -79,6 +82,7 @@ while IFS= read -r line; do
     [[ -v rows[$name] ]] || continue
     rows[$name]=1
   fi
+  ((++ran))
   for program in "${programs[@]}"; do
     printf '%b' "$input" >"$work/in"
     as_written "${banner[$program]//\\/\\\\}\\n\\n\\n\\n$out" "$work/expected.out"
@@ -88,7 +92,9 @@ while IFS= read -r line; do
     what="$program on $name"
     if ! cmp -s "$work/out" "$work/expected.out"; then
       echo "FAIL $what: standard output differs (- expected, + actual, as cat -A shows them):"
-      diff -u --label expected --label actual <(cat -A "$work/expected.out") <(cat -A "$work/out")
+      cat -A "$work/expected.out" >"$work/expected.shown"
+      cat -A "$work/out" >"$work/actual.shown"
+      diff -u --label expected --label actual "$work/expected.shown" "$work/actual.shown"
       ((++failures))
     fi
     if ! cmp -s "$work/err" "$work/expected.err"; then
@@ -106,6 +112,7 @@ done <"$transcripts"
 for name in "${!rows[@]}"; do
   ((rows[$name])) || { echo "FAIL: $transcripts has no transcript $name"; ((++failures)); }
 done
+((ran > 0)) || { echo "FAIL: $transcripts holds no transcript"; ((++failures)); }
 
 if ((failures > 0)); then
   echo "$failures checks failed"
