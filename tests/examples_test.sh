@@ -194,9 +194,18 @@ fi
 # gives once; and the row's other prices give the same message but for
 # what it quotes. The tables are read through here-strings, not process
 # substitution, which needs /dev/fd.
-hint=$(tr '\n' ' ' <"$readme" | grep -o '"; a price is a number such as [^"]*"' | head -n 1)
-hint=${hint:1:-1}
-[[ -n $hint ]] || fail "$readme does not give the end of a complaint about the price"
+# The hint is the end that the transcripts' complaints about a price share.
+hint=
+for name in letters no-price out-of-range; do
+  by_name "$name" || continue
+  [[ -n $hint ]] || hint=${err%$'\n'}
+  while [[ ${err%$'\n'} != *"$hint" ]]; do hint=${hint:1}; done
+done
+if [[ -z $hint ]]; then
+  fail "tests/transcripts.txt's complaints about a price end in no hint they share"
+elif ! tr '\n' ' ' <"$readme" | grep -qF "\"$hint\""; then
+  fail "$readme does not give the end of a complaint about the price, \"$hint\""
+fi
 # The text with each quoted part, and the ... of one cut short, as "...".
 unquoted() { sed -E 's/"([^"\\]|\\.)*"(\.\.\.)?/"..."/g' <<<"$1"; }
 rows=0

@@ -15,7 +15,16 @@ export LC_ALL=C
 (($# == 6)) || { echo "usage: $0 CMAKE BUILD_DIR CONFIG DIRS BINDIR MANDIR" >&2; exit 2; }
 cmake=$1 build=$2 config=$3 dirs=$4 bindir=$5 mandir=$6
 table=$(dirname "$0")/programs.txt
-[[ -f $table && -r $table ]] || { echo "install test: $table cannot be read" >&2; exit 1; }
+transcripts=$(dirname "$0")/transcripts.txt conditions=$(dirname "$0")/conditions.txt
+for file in "$table" "$transcripts" "$conditions"; do
+  [[ -f $file && -r $file ]] || { echo "install test: $file cannot be read" >&2; exit 1; }
+done
+# Two messages that a page quotes, as the tests' tables word them: that
+# of input that ends at once, and the plain write error.
+message() { awk -F '\t' -v name="$2" -v n="$3" '$1 == name { sub(/\\n$/, "", $n); print $n }' "$1"; }
+ended=$(message "$transcripts" no-input 4) write_error=$(message "$conditions" unwritable-output-without-reason 2)
+[[ -n $ended && -n $write_error ]] ||
+  { echo "install test: no message of the transcript no-input or the condition unwritable-output-without-reason" >&2; exit 1; }
 programs=()
 while IFS=$'\t' read -r name _; do
   [[ -z $name || $name == '#'* ]] || programs+=("$name")
@@ -73,8 +82,8 @@ check() {
       fail "man could not render $page"
     [[ ! -s $stage/warnings ]] || fail "$page at $width columns: $(cat "$stage/warnings")"
     grep -q "^ *$program - total one purchase" "$stage/page" || fail "$page has no NAME line"
-    for quoted in "\"$program:\"" "\"$program: write error\"" '"5\u{00a0}"' \
-      "$program: input ended before the item name"; do
+    for quoted in "\"$program:\"" "\"${write_error//\{program\}/$program}\"" '"5\u{00a0}"' \
+      "${ended//\{program\}/$program}"; do
       grep -qF -- "$quoted" "$stage/page" || fail "$page at $width columns splits $quoted"
     done
     local wide
