@@ -30,6 +30,9 @@ asked() { [[ $checks == *" $1 "* ]]; }
 
 for program in "$@"; do
   name=$(basename "$program")
+  for file in "$program" "$library"; do
+    [[ -f $file && -r $file ]] || fail "$file cannot be read"
+  done
   if asked pie; then
     "$readelf" -hW "$program" | grep -q 'Type: *DYN' || fail "$name is not position independent"
   fi
@@ -42,7 +45,7 @@ for program in "$@"; do
   fi
   code=$program
   "$readelf" -dW "$program" | grep -q '(NEEDED)' || code=$library
-  symbols=$("$readelf" -sW "$code")
+  symbols=$("$readelf" -sW "$code") || { fail "$readelf cannot read the symbols of $code"; continue; }
   if ! grep -qE ' FUNC +[A-Z]+ +[A-Z]+ +([0-9]+|UND) ' <<<"$symbols"; then
     # Objects for link-time optimisation hold no machine code yet.
     echo "$(basename "$code") holds no machine code: its calls are not checked"
