@@ -2,21 +2,17 @@
 # One leg of CI's debian stage, in a chroot of RELEASE that
 # tools/debian_chroot.sh makes. RELEASE minimal is Debian 12 with only the
 # packages that the README names, and the README's two commands there,
-# without git. Debian 11, which packages no fast_float (only headers), has
-# FAST_FLOAT_DEB, Debian 12's package of it, and runs the README's test
-# command with the runtime tests, the tests' own code built as the presets
-# build it, and the README's other command, with the oldest GCC and CMake.
-# A newer release builds with its Clang and libc++, and builds each
-# processor named, which only its cross compilers build, with its
-# tarball's programs run by the package tests of its build.
+# without git. A later release builds with its Clang and libc++, and
+# builds each processor named, which only its cross compilers build, with
+# its tarball's programs run by the package tests of its build.
 # Needs root.
 #
-#   tools/chroot_leg.sh FAST_FLOAT_DEB RELEASE [ARCH:TRIPLET:EMULATOR...]
+#   tools/chroot_leg.sh RELEASE [ARCH:TRIPLET:EMULATOR...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-(($# >= 2)) || { echo "usage: $0 FAST_FLOAT_DEB RELEASE [ARCH:TRIPLET:EMULATOR...]" >&2; exit 2; }
-fast_float=$1 release=$2
-shift 2
+(($# >= 1)) || { echo "usage: $0 RELEASE [ARCH:TRIPLET:EMULATOR...]" >&2; exit 2; }
+release=$1
+shift
 mapfile -t readme < <(sed -n 's/^    \(cmake -S \. -B build && .*\)$/\1/p' README.md)
 ((${#readme[@]} == 2)) || { echo "$0: the README gives not two commands to build" >&2; exit 1; }
 kestrum="printf 'Putter\n5\n' | (${readme[0]})"
@@ -25,12 +21,6 @@ if [[ $release == minimal ]]; then
   packages=$(sed -n 's/^    apt-get install \(.*\)$/\1/p' README.md | tr ' ' ,)
   [[ -n $packages ]] || { echo "$0: the README names no packages to install" >&2; exit 1; }
   script="set -e; if command -v git; then exit 1; fi; $kestrum; ${readme[1]}"
-elif [[ $release == bullseye ]]; then
-  packages=cmake,make,g++,libgtest-dev,man-db,groff-base,valgrind,$fast_float
-  # GoogleTest's sources are named but hidden, as off Debian: the
-  # installed GoogleTest serves.
-  options="-DPURCHASE_RUNTIME_TESTS=ON -DPURCHASE_TEST_OPTIONS=-Og -DPURCHASE_GTEST_SOURCE_DIR=/usr/src/googletest"
-  script="set -e; rm -rf /usr/src/googletest; ${readme[1]/-B build/-B build $options}; $kestrum"
 else
   packages=cmake,make,clang,libc++-dev,libc++abi-dev,googletest,libfast-float-dev
   script="set -e; cmake --preset libcxx && cmake --build --preset libcxx && ctest --preset libcxx"

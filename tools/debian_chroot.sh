@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs COMMAND at /src in a new chroot of the Debian release RELEASE (such
-# as bullseye or trixie) with PACKAGES installed, each .deb file among them
+# as bookworm or trixie) with PACKAGES installed, each .deb file among them
 # from that file, made by mmdebstrap from the Debian mirror that this
 # machine's apt sources name, in namespaces of its own, and thrown away
 # after. /src holds a copy of the sources: in a git work tree the files that
