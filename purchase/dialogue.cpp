@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -125,6 +126,24 @@ std::string writeError() {
 // an answer or ends, and says whether it got there.
 bool flushed(std::ostream& out) { return static_cast<bool>(out.flush()); }
 
+// An amount to two decimals. A stream takes what its formatting throws
+// for a mere badbit, and libc++'s num_put allocates with malloc for a long
+// number (1e300 has 301 digits): on `out` that would pass for a write
+// error. Formatted apart, on a stream that rethrows, it is memory run out.
+std::string inCents(double amount) {
+  std::ostringstream text;
+  text.exceptions(std::ios::badbit);
+  text.precision(2);
+  try {
+    text << std::fixed << amount;
+  } catch (const std::ios::failure&) {
+    // A string's buffer fails only where the string cannot grow, and
+    // libc++'s takes the bad_alloc for a mere end.
+    throw std::bad_alloc();
+  }
+  return text.str();
+}
+
 // An istream takes what its stream buffer throws for a mere badbit, unless
 // badbit is in its exceptions mask. While one of these lives, it is, so that
 // a read error reaches the dialogue.
@@ -163,11 +182,12 @@ class Dialogue {
       return end("cannot read standard input: " + error.code().message());
     } catch (const std::length_error&) {
       // A line longer than a string can hold, as on a 32-bit target, is
-      // memory run out, told as operator new tells it.
-      if (const std::new_handler handler = std::get_new_handler()) {
-        handler();
-      }
-      throw std::bad_alloc();
+      // memory run out.
+      exhausted();
+    } catch (const std::bad_alloc&) {
+      // What the libraries allocate with malloc, as libc++'s num_put does,
+      // throws without the new handler.
+      exhausted();
     }
   }
 
@@ -225,13 +245,12 @@ class Dialogue {
       return end(badPrice(entry.text, "is too large to total"));
     }
 
-    out_.precision(2);
     out_ << "\n\nSummary of Purchase"
          << "\n\n";
     out_ << "You purchased:  " << whichProduct << std::endl;
-    out_ << "The price of your item is " << std::fixed << price << std::endl;
-    out_ << "Your sales tax is " << std::fixed << salesTax << "\n\n";
-    out_ << "\n\nYour total purchase is $" << std::fixed << totalPurchase << std::endl;
+    out_ << "The price of your item is " << inCents(price) << std::endl;
+    out_ << "Your sales tax is " << inCents(salesTax) << "\n\n";
+    out_ << "\n\nYour total purchase is $" << inCents(totalPurchase) << std::endl;
     return end(std::nullopt);
   }
 
@@ -246,6 +265,14 @@ class Dialogue {
       return {writeError()};
     }
     return {std::move(error)};
+  }
+
+  // Memory run out, told as operator new tells it.
+  [[noreturn]] static void exhausted() {
+    if (const std::new_handler handler = std::get_new_handler()) {
+      handler();
+    }
+    throw std::bad_alloc();
   }
 
   const Settings& settings_;

@@ -20,8 +20,9 @@ struct Outcome {
 
 // Runs one purchase, flushing `out` before each read and stopping where a
 // write fails. A read error is one that `in`'s buffer throws as
-// std::system_error. A line longer than a string can hold is memory run
-// out: the new handler is called, then std::bad_alloc thrown. `inputEchoed`
+// std::system_error. A line longer than a string can hold, and an
+// allocation of a library's that fails, even inside a stream, are memory
+// run out: the new handler is called, then std::bad_alloc thrown. `inputEchoed`
 // says that `in` and `out` are one terminal that echoes, where Enter has
 // ended an answer's line on the screen.
 Outcome runDialogue(const Settings& settings, std::istream& in, std::ostream& out,

@@ -129,12 +129,15 @@ bool echoedOn(std::FILE* in, std::FILE* out) {
 }
 
 // Running out of memory anywhere writes one line and exits, as coreutils'
-// xalloc_die does: writing to an unbuffered C stream needs no memory. The
-// dialogue calls the new handler too, where a line outgrows a string.
+// xalloc_die does: what the dialogue wrote is flushed first, and writing
+// an existing stdio buffer, or to an unbuffered C stream, needs no memory.
+// The dialogue calls the new handler too, where a line outgrows a string
+// or a library's malloc fails.
 class OutOfMemory {
  public:
-  OutOfMemory(std::string_view programName, std::FILE* err) {
+  OutOfMemory(std::string_view programName, std::FILE* out, std::FILE* err) {
     programName_ = programName;
+    out_ = out;
     err_ = err;
     previous_ = std::set_new_handler(handle);
   }
@@ -142,9 +145,15 @@ class OutOfMemory {
   OutOfMemory& operator=(const OutOfMemory&) = delete;
   ~OutOfMemory() { std::set_new_handler(previous_); }
 
+  // `out` is about to be closed, and is no longer flushed.
+  static void outputClosed() { out_ = nullptr; }
+
  private:
   [[noreturn]] static void handle() {
     static constexpr char kMessage[] = ": memory exhausted\n";
+    if (out_ != nullptr) {
+      std::fflush(out_);
+    }
     std::fwrite(programName_.data(), 1, programName_.size(), err_);
     std::fwrite(kMessage, 1, sizeof kMessage - 1, err_);
     std::fflush(err_);  // _Exit flushes nothing, where `err` is buffered
@@ -152,6 +161,7 @@ class OutOfMemory {
   }
 
   static inline std::string_view programName_;
+  static inline std::FILE* out_ = nullptr;
   static inline std::FILE* err_ = nullptr;
   std::new_handler previous_;
 };
@@ -160,7 +170,7 @@ class OutOfMemory {
 
 int runProgram(std::string_view programName, const Settings& settings, std::FILE* in,
                std::FILE* out, std::FILE* err) {
-  const OutOfMemory outOfMemory(programName, err);
+  const OutOfMemory outOfMemory(programName, out, err);
 #ifdef PURCHASE_BINARY_INPUT
   // Read as text, a byte 0x1A would end the input, and a carriage return
   // before a line feed be dropped, which the dialogue does itself, as it
@@ -179,6 +189,7 @@ int runProgram(std::string_view programName, const Settings& settings, std::FILE
   // Some file systems (NFS, a quota) report a failed write only when the
   // file is closed: as coreutils' close_stdout does, that is an error too.
   errno = 0;
+  OutOfMemory::outputClosed();
   if (std::fclose(out) != 0 && !error) {
     error = errno != 0 ? "write error: " + std::generic_category().message(errno) : "write error";
   }

@@ -158,12 +158,13 @@ struct Launch {
   Stream in = closed();
   Stream out = file("/dev/null", O_WRONLY);
   Stream err = file("/dev/null", O_WRONLY);
-  bool onTerminal = false;             // all three on a new pseudo-terminal instead,
-  tcflag_t echo = ECHO;                // which echoes so (ECHO, ECHONL, both or none),
-  std::optional<Stream> outElsewhere;  // but standard output here, where set,
-  bool inThroughTty = false;           // and standard input through /dev/tty, where set
-  int resource = RLIMIT_AS;            // a resource of the child's to limit
-  rlim_t limit = 0;                    // its limit, 0 for none
+  bool onTerminal = false;               // all three on a new pseudo-terminal instead,
+  tcflag_t echo = ECHO;                  // which echoes so (ECHO, ECHONL, both or none),
+  std::optional<Stream> outElsewhere;    // but standard output here, where set,
+  bool inThroughTty = false;             // and standard input through /dev/tty, where set
+  int resource = RLIMIT_AS;              // a resource of the child's to limit
+  rlim_t limit = 0;                      // its limit, 0 for none
+  std::vector<std::string> environment;  // NAME=VALUE to set, NAME alone to unset
 };
 
 struct Started {
@@ -240,6 +241,13 @@ Started start(const std::string& path, const std::vector<std::string>& args, con
     const rlimit limit{setup.limit, setup.limit};
     if (setrlimit(setup.resource, &limit) != 0) {
       _exit(kCannotLimit);
+    }
+  }
+  for (const std::string& variable : setup.environment) {
+    if (variable.find('=') == std::string::npos) {
+      unsetenv(variable.c_str());
+    } else {
+      putenv(const_cast<char*>(variable.c_str()));
     }
   }
   // What the test ignores, the program must not.
@@ -497,8 +505,86 @@ TEST_P(Memory, WhiteSpaceBeforeThePriceIsNotKept) {
   EXPECT_EQ(finished.status, 0);
 }
 
+// The library that fails one allocation of a program's run, or why there
+// is none: it is preloaded, so the programs must be linked dynamically and
+// not sanitized.
+const char* const kFailingAllocation = PURCHASE_FAILING_ALLOCATION;
+const char* const kNoFailingAllocation = PURCHASE_NO_FAILING_ALLOCATION;
+
+class Allocations : public testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override {
+    if (*kNoFailingAllocation != '\0') {
+      GTEST_SKIP() << kNoFailingAllocation;
+    }
+  }
+};
+
+// Each allocation of a run fails in turn, the first, the second and so on,
+// until a run has none that fails. Each run ends one way or the other:
+// with the summary, where the program could do without that memory, or
+// with the one line that memory ran out and status 1, all that it had
+// written by then on standard output, and nothing after it. The figures of
+// 1e300 are formatted with malloc by libc++.
+TEST_P(Allocations, EachOneFailingEndsTheRunInOneOfTwoWays) {
+  const Program& program = GetParam();
+  for (const char* name : {"putter", "huge", "letters"}) {
+    const Transcript& transcript = piped(name);
+    const std::string whole = outOf(transcript, program);
+    int exhausted = 0;
+    bool failedNone = false;
+    for (unsigned long failing = 1; !failedNone; ++failing) {
+      const std::string run = std::string(name) + ", allocation " + std::to_string(failing);
+      const int in = anonymousFile();
+      const int out = anonymousFile();
+      const int err = anonymousFile();
+      const int report = anonymousFile();
+      ASSERT_TRUE(in >= 0 && out >= 0 && err >= 0 && report >= 0) << std::strerror(errno);
+      ASSERT_EQ(write(in, transcript.input.data(), transcript.input.size()),
+                static_cast<ssize_t>(transcript.input.size()));
+      lseek(in, 0, SEEK_SET);
+      Launch setup;
+      setup.in = descriptor(in);
+      setup.out = descriptor(out);
+      setup.err = descriptor(err);
+      setup.environment = {std::string("LD_PRELOAD=") + kFailingAllocation,
+                           "PURCHASE_FAIL_ALLOCATION=" + std::to_string(failing),
+                           "PURCHASE_FAIL_REPORT_FD=" + std::to_string(report)};
+      const int status = statusOf(start(program.path, {}, setup).pid);
+      const auto contents = [](int fd) {
+        lseek(fd, 0, SEEK_SET);
+        std::string text = readAll(fd);
+        close(fd);
+        return text;
+      };
+      close(in);
+      const std::string written = contents(out);
+      const std::string message = contents(err);
+      const std::string reported = contents(report);
+      failedNone = reported.empty();
+      if (failedNone || (status == transcript.status && message == errOf(transcript, program) &&
+                         written == whole)) {
+        EXPECT_EQ(status, transcript.status) << run;
+        EXPECT_EQ(written, whole) << run;
+        EXPECT_EQ(message, errOf(transcript, program)) << run;
+        continue;
+      }
+      ++exhausted;
+      // What had been written when the allocation failed, by the library's count.
+      const std::size_t before = reported == "closed\n" ? whole.size() : std::stoul(reported);
+      EXPECT_EQ(status, 1) << run;
+      EXPECT_EQ(message, conditionMessage(kConditions, "out-of-memory", program.name)) << run;
+      EXPECT_EQ(written, whole.substr(0, before)) << run;
+    }
+    // Some allocations cannot be done without: a run in which none failed
+    // the program proves nothing.
+    EXPECT_GT(exhausted, 0) << name << ": no allocation that failed ended a run";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, Programs, testing::ValuesIn(kPrograms), programName);
 INSTANTIATE_TEST_SUITE_P(Each, Memory, testing::ValuesIn(kPrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Each, Allocations, testing::ValuesIn(kPrograms), programName);
 
 std::string afterFirstLine(const std::string& text) { return text.substr(text.find('\n')); }
 
