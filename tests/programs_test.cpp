@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -677,7 +678,9 @@ struct Transcript {
 // After the last one nothing more is typed and input stays open, so a
 // program that waited for more would never end, and its test fails by
 // CTest's timeout.
-Transcript converse(const Conversation& conversation, const std::vector<Answer>& answers) {
+// `beforeEachAnswer`, where given, is called as each prompt is seen.
+Transcript converse(const Conversation& conversation, const std::vector<Answer>& answers,
+                    const std::function<void()>& beforeEachAnswer = nullptr) {
   Transcript transcript{{}, -1};
   bool ended = false;  // the program closed its output
   if (conversation.pid <= 0) {
@@ -708,6 +711,9 @@ Transcript converse(const Conversation& conversation, const std::vector<Answer>&
       break;
     }
     seen += answer.prompt.size();
+    if (beforeEachAnswer) {
+      beforeEachAnswer();
+    }
     if (write(conversation.typing, answer.typed.data(), answer.typed.size()) !=
         static_cast<ssize_t>(answer.typed.size())) {
       ADD_FAILURE() << "could not type " << answer.typed;
@@ -862,6 +868,62 @@ TEST_P(Terminal, InputThroughDevTtyIsEchoedOnTheSameScreen) {
   EXPECT_EQ(transcript.status, 1);
   EXPECT_EQ(transcript.screen, terminalOpening(program) + "Putter\r\n" + kPricePrompt + "abc\r\n" +
                                    messageOnTerminal("letters", program));
+}
+
+// bash, for the tests under a shell's job control; empty where there is none.
+const char* const kBash = PURCHASE_BASH;
+
+// At an interactive shell with job control, as bash is at every prompt, the
+// program runs in a process group of its own, which the shell makes the
+// terminal's foreground group, in the shell's session; started in the
+// background (`&`), it is stopped at its first read, and `fg` brings it to
+// the foreground. Its input, typed there or read through /dev/tty, is
+// echoed on the screen it writes to, and the message follows the answer's
+// line with no empty line before it.
+TEST_P(Terminal, UnderJobControlAMessageFollowsTheAnswer) {
+  const Program& program = GetParam();
+  if (*kBash == '\0') {
+    GTEST_SKIP() << "bash not found";
+  }
+  const struct {
+    const char* command;  // $0 is the program
+    const char* first;    // typed at the item prompt before the answers,
+    const char* shown;    // and its echo
+  } commands[] = {
+      {"\"$0\"", "", ""},
+      {"\"$0\" < /dev/tty", "", ""},
+      // The Enter, once the program waits in the background, lets the shell's
+      // read end, and the shell brings the program forward.
+      {"\"$0\" < /dev/tty & read -r; fg > /dev/null", "\r", "\r\n"},
+  };
+  for (const auto& command : commands) {
+    Launch setup;
+    setup.onTerminal = true;
+    // The shell's own start-up files stay out of it; it exits with the
+    // program's status once the program ends.
+    setup.environment = {"BASH_ENV", "ENV"};
+    const Started started =
+        start(kBash,
+              {"--norc", "--noprofile", "-c",
+               std::string("set -m; ") + command.command + "; exit $?", program.path},
+              setup);
+    ASSERT_GT(started.pid, 0) << std::strerror(started.error);
+    std::vector<pid_t> foreground;
+    const Transcript transcript =
+        converse({started.pid, started.terminal, started.terminal, started.error},
+                 {{kItemPrompt, std::string(command.first) + "Putter\r"}, {kPricePrompt, "abc\r"}},
+                 [&] { foreground.push_back(tcgetpgrp(started.terminal)); });
+    EXPECT_EQ(transcript.status, 1) << command.command;
+    EXPECT_EQ(transcript.screen, terminalOpening(program) + command.shown + "Putter\r\n" +
+                                     kPricePrompt + "abc\r\n" +
+                                     messageOnTerminal("letters", program))
+        << command.command;
+    // The shell leads the session, and the program reads in a group of its own.
+    ASSERT_FALSE(foreground.empty());
+    EXPECT_GT(foreground.back(), 0) << command.command;
+    EXPECT_NE(foreground.back(), started.pid)
+        << command.command << ": the program ran in the shell's group";
+  }
 }
 
 // Where the terminal does not echo the Enter that ends an answer, as after
