@@ -22,7 +22,9 @@
 #include <tuple>
 #include <vector>
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -568,10 +570,38 @@ std::FILE* sameFile(std::FILE* file) {
 #endif
 }
 
+// A file of the test's own, opened for update in binary as std::tmpfile()
+// opens one, but in the folder that the test runs in, the build folder, and
+// gone once it is closed.
+std::FILE* scratchFile() {
+  char name[] = "purchase-test-XXXXXX";
+#ifdef _WIN32
+  if (_mktemp_s(name, sizeof name) != 0) {
+    return nullptr;
+  }
+  const int fd =
+      _open(name, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+  std::FILE* file = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
+  if (file == nullptr && fd >= 0) {
+    _close(fd);
+  }
+#else
+  const int fd = mkstemp(name);
+  if (fd >= 0) {
+    unlink(name);
+  }
+  std::FILE* file = fd >= 0 ? fdopen(fd, "w+") : nullptr;
+  if (file == nullptr && fd >= 0) {
+    close(fd);
+  }
+#endif
+  return file;
+}
+
 ProgramRun runAsProgram(const std::string& input) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
+  std::FILE* in = scratchFile();
+  std::FILE* out = scratchFile();
+  std::FILE* err = scratchFile();
   std::FILE* closedByTheRun = out != nullptr ? sameFile(out) : nullptr;
   if (in == nullptr || out == nullptr || err == nullptr || closedByTheRun == nullptr) {
     ADD_FAILURE() << "no temporary file";
@@ -627,8 +657,8 @@ TEST(Program, ErrorWhenOutputIsClosedIsAWriteError) {
       functions.write = FailsAtClose::write;
       functions.close = FailsAtClose::close;
       std::FILE* out = fopencookie(&file, "w", functions);
-      std::FILE* in = std::tmpfile();
-      std::FILE* err = std::tmpfile();
+      std::FILE* in = scratchFile();
+      std::FILE* err = scratchFile();
       ASSERT_NE(out, nullptr);
       ASSERT_NE(in, nullptr);
       ASSERT_NE(err, nullptr);
