@@ -3,9 +3,10 @@
 // from PURCHASE_FAIL_ALLOCATION, as memory that runs out there would.
 // operator new of libstdc++ and of libc++ calls malloc, so their
 // allocations count too. Where one fails, it writes on the descriptor
-// PURCHASE_FAIL_REPORT_FD how many bytes the program had written to
-// standard output by then, its stdio buffer included, or "closed" where
-// that was closed; where none fails, nothing. It uses no C++ runtime, so
+// PURCHASE_FAIL_REPORT_FD (standard error where that is unset) how many
+// bytes the program had written to standard output, a file, by then, its
+// stdio buffer included, or "closed" where the file has no offset, closed
+// by the program; where none fails, nothing. It uses no C++ runtime, so
 // that it runs under either library: glibc's own entry points give it the
 // allocator and the start of main.
 #include <dlfcn.h>
@@ -18,10 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// glibc's own allocator, under glibc's names.
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* old, std::size_t size);
+void* __libc_malloc(std::size_t size);                     // NOLINT(bugprone-reserved-identifier)
+void* __libc_calloc(std::size_t nmemb, std::size_t size);  // NOLINT(bugprone-reserved-identifier)
+void* __libc_realloc(void* ptr, std::size_t size);         // NOLINT(bugprone-reserved-identifier)
 }
 
 namespace {
@@ -91,17 +93,18 @@ extern "C" {
 
 void* malloc(std::size_t size) { return failsNow() ? nullptr : __libc_malloc(size); }
 
-void* calloc(std::size_t count, std::size_t size) {
-  return failsNow() ? nullptr : __libc_calloc(count, size);
+void* calloc(std::size_t nmemb, std::size_t size) {
+  return failsNow() ? nullptr : __libc_calloc(nmemb, size);
 }
 
-void* realloc(void* old, std::size_t size) {
-  return failsNow() ? nullptr : __libc_realloc(old, size);
+void* realloc(void* ptr, std::size_t size) {
+  return failsNow() ? nullptr : __libc_realloc(ptr, size);
 }
 
 // What the program's start-up calls to run main: here it runs armedMain.
-int __libc_start_main(Main main, int argc, char** argv, Main init, void (*fini)(),
-                      void (*loaderFini)(), void* stackEnd) {
+int __libc_start_main(Main main,  // NOLINT(bugprone-reserved-identifier)
+                      int argc, char** argv, Main init, void (*fini)(), void (*loaderFini)(),
+                      void* stackEnd) {
   using Start = int (*)(Main, int, char**, Main, void (*)(), void (*)(), void*);
   const auto start = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "__libc_start_main"));
   if (start == nullptr) {
