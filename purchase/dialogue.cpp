@@ -126,23 +126,33 @@ std::string writeError() {
 // an answer or ends, and says whether it got there.
 bool flushed(std::ostream& out) { return static_cast<bool>(out.flush()); }
 
-// An amount to two decimals. A stream takes what its formatting throws
-// for a mere badbit, and libc++'s num_put allocates with malloc for a long
+// Amounts to two decimals. A stream takes what its formatting throws for
+// a mere badbit, and libc++'s num_put allocates with malloc for a long
 // number (1e300 has 301 digits): on `out` that would pass for a write
 // error. Formatted apart, on a stream that rethrows, it is memory run out.
-std::string inCents(double amount) {
-  std::ostringstream text;
-  text.exceptions(std::ios::badbit);
-  text.precision(2);
-  try {
-    text << std::fixed << amount;
-  } catch (const std::ios::failure&) {
-    // A string's buffer fails only where the string cannot grow, and
-    // libc++'s takes the bad_alloc for a mere end.
-    throw std::bad_alloc();
+class InCents {
+ public:
+  InCents() {
+    text_.exceptions(std::ios::badbit);
+    text_.precision(2);
+    text_ << std::fixed;
   }
-  return text.str();
-}
+
+  std::string operator()(double amount) {
+    text_.str(std::string());
+    try {
+      text_ << amount;
+    } catch (const std::ios::failure&) {
+      // A string's buffer fails only where the string cannot grow, and
+      // libc++'s takes the bad_alloc for a mere end.
+      throw std::bad_alloc();
+    }
+    return text_.str();
+  }
+
+ private:
+  std::ostringstream text_;
+};
 
 // An istream takes what its stream buffer throws for a mere badbit, unless
 // badbit is in its exceptions mask. While one of these lives, it is, so that
@@ -245,6 +255,7 @@ class Dialogue {
       return end(badPrice(entry.text, "is too large to total"));
     }
 
+    InCents inCents;
     out_ << "\n\nSummary of Purchase"
          << "\n\n";
     out_ << "You purchased:  " << whichProduct << std::endl;
