@@ -4,12 +4,13 @@
 #
 #   make CPACK CONFIG_FILE BUILD_TYPE
 #       the build's package, made anew in made/ under umask 077
-#   contents PACKAGE_DIR NAME BIN MAN SUFFIX LICENSE [--crlf] [-- EMULATOR...]
+#   contents PACKAGE_DIR NAME BIN MAN SUFFIX DOCUMENT... [--crlf] [-- EMULATOR...]
 #       the package NAME (or the one that a pattern names) unpacked: a
 #       program for each of the tests' table, in BIN, each with its page
-#       PROGRAM.SUFFIX in MAN, the license LICENSE, and every program run
-#       on a few transcripts; a Debian package, a tarball or a zip, a
-#       tarball's directories each drwxr-xr-x
+#       PROGRAM.SUFFIX in MAN, each DOCUMENT, and every program run on a
+#       few transcripts; a Debian package, a tarball or a zip, a tarball's
+#       directories each with an entry of its own, drwxr-xr-x, so that
+#       they unpack so under any umask
 #   again PACKAGE_DIR NAME SOURCE BUILD STATIC
 #       the same bytes as the tarball NAME from a copy of SOURCE, without
 #       BUILD or another build folder, built with PURCHASE_STATIC=STATIC
@@ -24,7 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 package() {
   local found
   found=$(find "$(cd "$1" && pwd)" -maxdepth 1 -name "$2")
-  [[ -n $found && $found != *$'\n'* ]] || { echo "not one $2 in $1: ${found:-none}"; exit 1; }
+  [[ -n $found && $found != *$'\n'* ]] || { echo "not one $2 in $1: ${found:-none}" >&2; exit 1; }
   echo "$found"
 }
 
@@ -47,9 +48,14 @@ case $check in
     (umask 077 && "$1" --config "$2" ${3:+-C "$3"} -B "$PWD/made")
     ;;
   contents)
-    (($# >= 6)) || { echo "usage: $0 contents PACKAGE_DIR NAME BIN MAN SUFFIX LICENSE ..." >&2; exit 2; }
-    dir=$1 name=$2 bin=$3 man=$4 suffix=$5 license=$6
-    shift 6
+    (($# >= 6)) || { echo "usage: $0 contents PACKAGE_DIR NAME BIN MAN SUFFIX DOCUMENT... ..." >&2; exit 2; }
+    dir=$1 name=$2 bin=$3 man=$4 suffix=$5
+    shift 5
+    documents=()
+    while (($# > 0)) && [[ $1 != --* ]]; do
+      documents+=("$1")
+      shift
+    done
     for extension in deb tar.gz zip; do
       [[ $name != *.$extension ]] || break
     done
@@ -69,12 +75,26 @@ case $check in
       [[ -f $root/$man/$program$suffix ]] || { echo "no $man/$program$suffix in $file"; exit 1; }
       paths+=("$PWD/$root/$bin/$program$exe")
     done <"$here/../programs.txt"
-    [[ -f $root/$license ]] || { echo "no $license in $file"; exit 1; }
+    for document in "${documents[@]}"; do
+      [[ -f $root/$document ]] || { echo "no $document in $file"; exit 1; }
+    done
     if [[ $extension == tar.gz ]]; then
       modes=$(tar -tvzf "$file" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"')
       [[ -z $modes ]] || { echo "$file has directories other than drwxr-xr-x: $modes"; exit 1; }
+      # Each folder that a path is in, up to the top one, as an entry.
+      entries=$(tar -tzf "$file")
+      [[ -n $entries ]] || { echo "$file lists nothing"; exit 1; }
+      missing=$(awk '{ entry[$0] } END {
+        for (path in entry)
+          for (n = split(path, part, "/"); n > 1; --n) {
+            folder = ""
+            for (i = 1; i < n; ++i) folder = folder part[i] "/"
+            if (!(folder in entry)) print folder
+          }
+      }' <<<"$entries" | sort -u)
+      [[ -z $missing ]] || { echo "$file has no entry for the directories: ${missing//$'\n'/ }"; exit 1; }
     fi
-    echo "$file holds ${#paths[@]} programs, their pages and $license"
+    echo "$file holds ${#paths[@]} programs, their pages and ${documents[*]}"
     crlf=()
     if [[ ${1-} == --crlf ]]; then
       crlf=(--crlf)
