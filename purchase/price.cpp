@@ -18,6 +18,14 @@
 #include <charconv>
 #endif
 
+// libstdc++ before 12 converts by copying the number into a buffer of its
+// own for strtod, so a price of 10^8 digits would take as much memory again:
+// there a long number goes in a short form of the same value. From 12 on,
+// libstdc++ reads the text in place with a fast_float of its own.
+#if defined(_GLIBCXX_RELEASE) && _GLIBCXX_RELEASE < 12 && !defined(PURCHASE_FAST_FLOAT)
+#define PURCHASE_SHORT_FORM
+#endif
+
 namespace purchase {
 namespace {
 
@@ -83,15 +91,59 @@ Written scan(std::string_view text) {
   return number;
 }
 
+// The power of ten at which a number's leading nonzero digit stands; a
+// zero stands below every power.
+std::int64_t powerOf(const Written& number) {
+  if (const std::size_t leading = number.integerDigits.find_first_not_of('0');
+      leading != std::string_view::npos) {
+    const auto written = static_cast<std::int64_t>(number.integerDigits.size() - leading) - 1;
+    return leadingPower(written, number.exponentDigits, number.negativeExponent);
+  }
+  const std::size_t first = number.fractionDigits.find_first_not_of('0');
+  if (first == std::string_view::npos) {
+    return -kPowerReach;
+  }
+  return leadingPower(-static_cast<std::int64_t>(first) - 1, number.exponentDigits,
+                      number.negativeExponent);
+}
+
+#ifdef PURCHASE_SHORT_FORM
 // Significant digits enough to round any decimal number correctly: no
 // double has more than 767, nor any point halfway between two more than
 // 768. Past them a nonzero digit counts only as being there.
 constexpr std::size_t kKeptDigits = 800;
 
-// The largest and smallest powers of ten at which a double's leading digit
-// can stand: 1e309 and beyond is out of range, below 1e-324 rounds to zero.
-constexpr std::int64_t kLargestPower = 308;
-constexpr std::int64_t kSmallestPower = -324;
+// The number as "0.DIGITSe(POWER+1)", with the significant digits kept and
+// a 1 for any nonzero digit past them.
+std::string shortForm(const Written& number) {
+  std::string text = number.negative ? "-0." : "0.";
+  std::size_t kept = 0;
+  bool past = false;
+  for (const std::string_view digits : {number.integerDigits, number.fractionDigits}) {
+    for (const char digit : digits) {
+      if (kept == 0 && digit == '0') {
+        continue;
+      }
+      if (kept < kKeptDigits) {
+        text += digit;
+        ++kept;
+      } else if (digit != '0') {
+        past = true;
+        break;
+      }
+    }
+  }
+  if (kept == 0) {
+    return number.negative ? "-0" : "0";
+  }
+  if (past) {
+    text += '1';
+  }
+  text += 'e';
+  text += std::to_string(powerOf(number) + 1);
+  return text;
+}
+#endif
 
 }  // namespace
 
@@ -115,66 +167,28 @@ NumberReading readNumber(std::string_view text) {
   if (number.length == 0) {
     return {0, false, 0.0};
   }
-  const double zero = number.negative ? -0.0 : 0.0;
-  // The digits from the leading nonzero one on, and that digit's place as
-  // written: 0 for the ones, -1 for the tenths.
-  std::string_view integer = number.integerDigits;
-  std::string_view fraction = number.fractionDigits;
-  std::int64_t written = 0;
-  if (const std::size_t leading = integer.find_first_not_of('0');
-      leading != std::string_view::npos) {
-    integer.remove_prefix(leading);
-    written = static_cast<std::int64_t>(integer.size()) - 1;
-  } else {
-    const std::size_t first = fraction.find_first_not_of('0');
-    if (first == std::string_view::npos) {
-      return {number.length, true, zero};
-    }
-    integer = {};
-    fraction.remove_prefix(first);
-    written = -static_cast<std::int64_t>(first) - 1;
+  // from_chars takes the same texts, less a leading '+'.
+  const char* first = text.data() + (text.front() == '+' ? 1 : 0);
+  const char* last = text.data() + number.length;
+#ifdef PURCHASE_SHORT_FORM
+  std::string shortened;
+  if (number.length > kKeptDigits) {
+    shortened = shortForm(number);
+    first = shortened.data();
+    last = first + shortened.size();
   }
-  const std::int64_t power = leadingPower(written, number.exponentDigits, number.negativeExponent);
-  if (power > kLargestPower) {
-    return {number.length, false, 0.0};
-  }
-  if (power < kSmallestPower) {
-    return {number.length, true, zero};
-  }
-
-  // The same number, short: "0.DIGITSe(POWER+1)", with the significant
-  // digits kept and a 1 for any nonzero digit past them.
-  std::string canonical = number.negative ? "-0." : "0.";
-  std::size_t kept = 0;
-  bool past = false;
-  for (const std::string_view digits : {integer, fraction}) {
-    for (const char digit : digits) {
-      if (kept < kKeptDigits) {
-        canonical += digit;
-        ++kept;
-      } else if (digit != '0') {
-        past = true;
-        break;
-      }
-    }
-  }
-  if (past) {
-    canonical += '1';
-  }
-  canonical += 'e';
-  canonical += std::to_string(power + 1);
-
+#endif
   double value = 0;
   const DoubleRounding rounding;
-  const auto result = from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+  const auto result = from_chars(first, last, value);
   // At the ends of the range the libraries answer differently: an error
-  // with the value untouched, or an infinity or a zero. The power tells
-  // which end it is.
+  // with the value untouched, or an infinity or a zero. The power of the
+  // leading digit tells which end it is.
   if (result.ec == std::errc::result_out_of_range || std::isinf(value)) {
-    if (power >= 0) {
+    if (powerOf(number) >= 0) {
       return {number.length, false, 0.0};
     }
-    value = zero;
+    value = number.negative ? -0.0 : 0.0;
   }
   return {number.length, true, value};
 }

@@ -41,6 +41,8 @@ const std::string kZerosBeforeATinyNumber = zeros(500) + "1e-400";
 // 1e400 and 1e320: the exponent is read by its value, in base 10.
 const std::string kZerosInTheExponent = "1" + zeros(500) + "e-" + zeros(20) + "100";
 const std::string kFourDigitExponent = "1" + zeros(1320) + "e-1000";
+const std::string kThirtyDigitExponent = "1e" + std::string(30, '9');
+const std::string kNegativeThirtyDigitExponent = "1e-" + std::string(30, '9');
 
 // The decimal digits of factor × 5^power, exact.
 std::string timesFiveToThe(int factor, int power) {
@@ -113,6 +115,9 @@ const Number kNumbers[] = {
     {"OverflowWrittenSmall", "100000e308", 10, false, 0},
     {"OverflowFromAFraction", "0.001e312", 9, false, 0},
     {"HugeExponent", "1e99999999999999999999", 22, false, 0},
+    {"ThirtyDigitExponent", kThirtyDigitExponent, kThirtyDigitExponent.size(), false, 0},
+    {"NegativeThirtyDigitExponent", kNegativeThirtyDigitExponent,
+     kNegativeThirtyDigitExponent.size(), true, 0},
     // Only the start of the text is a number.
     {"HexAfterTheZero", "0x10", 1, true, 0},
     {"CapitalHexAfterTheZero", "0X1A", 1, true, 0},
@@ -170,6 +175,38 @@ TEST(ReadNumber, StopsAtTheEndOfItsView) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Numbers, testing::ValuesIn(kNumbers),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Millions of digits, in the mantissa or the exponent, as a price of any
+// length may have: every one counts. Made here, not with the table, where
+// each test's process would make them.
+TEST(ReadNumber, CountsMillionsOfDigits) {
+  constexpr std::size_t kMillions = 10'000'000;
+  const std::string many = "1" + zeros(kMillions);
+  const std::string back = std::to_string(kMillions - 1);
+  const std::string forth = std::to_string(kMillions + 1);
+  struct Long {
+    const char* name;
+    std::string text;  // a number to its end
+    bool inRange;
+    double value;
+  };
+  const Long numbers[] = {
+      {"MillionsOfDigits", many, false, 0},
+      {"TakenBack", many + "e-" + back, true, 10},
+      {"MillionsOfZerosFirst", "0." + zeros(kMillions) + "1e" + forth, true, 1},
+      {"PastHalfway", "9007199254740993" + zeros(kMillions) + "1e-" + forth, true,
+       9007199254740994.0},
+      {"ZerosInTheExponent", "5e" + zeros(kMillions) + "1", true, 50},
+  };
+  for (const Long& c : numbers) {
+    const purchase::NumberReading reading = purchase::readNumber(c.text);
+    EXPECT_EQ(reading.length, c.text.size()) << c.name;
+    EXPECT_EQ(reading.inRange, c.inRange) << c.name;
+    if (c.inRange) {
+      EXPECT_EQ(reading.value, c.value) << c.name;
+    }
+  }
+}
 
 // The decimal digits of m × base^count, exact, for a base of 2 or 5: in
 // limbs of nine digits, least significant first, times a power of the
