@@ -6,8 +6,10 @@
 #include "rounding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -19,9 +21,11 @@
 #endif
 
 // libstdc++ before 12 converts by copying the number into a buffer of its
-// own for strtod, so a price of 10^8 digits would take as much memory again:
-// there a long number goes in a short form of the same value. From 12 on,
-// libstdc++ reads the text in place with a fast_float of its own.
+// own for strtod, so a price of 10^8 digits would take as much memory again,
+// and it answers a subnormal number such as 4.9e-324 as out of range, as
+// strtod's ERANGE says. There a long number goes in a short form of the
+// same value, and strtod's own answer is taken below the range. From 12
+// on, libstdc++ reads the text in place with a fast_float of its own.
 #if defined(_GLIBCXX_RELEASE) && _GLIBCXX_RELEASE < 12 && !defined(PURCHASE_FAST_FLOAT)
 #define PURCHASE_SHORT_FORM
 #endif
@@ -113,10 +117,11 @@ std::int64_t powerOf(const Written& number) {
 // 768. Past them a nonzero digit counts only as being there.
 constexpr std::size_t kKeptDigits = 800;
 
-// The number as "0.DIGITSe(POWER+1)", with the significant digits kept and
-// a 1 for any nonzero digit past them.
+// The number as "DIGITSeEXPONENT", with the significant digits kept and a
+// 1 for any nonzero digit past them: with no decimal point, which strtod
+// would read by the locale.
 std::string shortForm(const Written& number) {
-  std::string text = number.negative ? "-0." : "0.";
+  std::string text = number.negative ? "-" : "";
   std::size_t kept = 0;
   bool past = false;
   for (const std::string_view digits : {number.integerDigits, number.fractionDigits}) {
@@ -134,13 +139,14 @@ std::string shortForm(const Written& number) {
     }
   }
   if (kept == 0) {
-    return number.negative ? "-0" : "0";
+    return text + "0";
   }
   if (past) {
     text += '1';
+    ++kept;
   }
   text += 'e';
-  text += std::to_string(powerOf(number) + 1);
+  text += std::to_string(powerOf(number) + 1 - static_cast<std::int64_t>(kept));
   return text;
 }
 #endif
@@ -188,7 +194,14 @@ NumberReading readNumber(std::string_view text) {
     if (powerOf(number) >= 0) {
       return {number.length, false, 0.0};
     }
+#ifdef PURCHASE_SHORT_FORM
+    // Its ERANGE is no error of the caller's.
+    const int reason = errno;
+    value = std::strtod(shortForm(number).c_str(), nullptr);
+    errno = reason;
+#else
     value = number.negative ? -0.0 : 0.0;
+#endif
   }
   return {number.length, true, value};
 }

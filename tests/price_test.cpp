@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#ifdef PURCHASE_HAVE_GETRUSAGE
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -177,35 +180,58 @@ INSTANTIATE_TEST_SUITE_P(Table, Numbers, testing::ValuesIn(kNumbers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Millions of digits, in the mantissa or the exponent, as a price of any
-// length may have: every one counts. Made here, not with the table, where
-// each test's process would make them.
+// length may have: every one counts. Each is made in its turn, not with the
+// table, where each test's process would make them all.
 TEST(ReadNumber, CountsMillionsOfDigits) {
   constexpr std::size_t kMillions = 10'000'000;
-  const std::string many = "1" + zeros(kMillions);
-  const std::string back = std::to_string(kMillions - 1);
-  const std::string forth = std::to_string(kMillions + 1);
   struct Long {
     const char* name;
-    std::string text;  // a number to its end
+    const char* before;  // the text: these, millions of zeros, and `after`
+    std::string after;
     bool inRange;
     double value;
   };
+  const std::string back = std::to_string(kMillions - 1);
+  const std::string forth = std::to_string(kMillions + 1);
   const Long numbers[] = {
-      {"MillionsOfDigits", many, false, 0},
-      {"TakenBack", many + "e-" + back, true, 10},
-      {"MillionsOfZerosFirst", "0." + zeros(kMillions) + "1e" + forth, true, 1},
-      {"PastHalfway", "9007199254740993" + zeros(kMillions) + "1e-" + forth, true,
-       9007199254740994.0},
-      {"ZerosInTheExponent", "5e" + zeros(kMillions) + "1", true, 50},
+      {"MillionsOfDigits", "1", "", false, 0},
+      {"TakenBack", "1", "e-" + back, true, 10},
+      {"MillionsOfZerosFirst", "0.", "1e" + forth, true, 1},
+      {"PastHalfway", "9007199254740993", "1e-" + forth, true, 9007199254740994.0},
+      {"ZerosInTheExponent", "5e", "1", true, 50},
   };
   for (const Long& c : numbers) {
-    const purchase::NumberReading reading = purchase::readNumber(c.text);
-    EXPECT_EQ(reading.length, c.text.size()) << c.name;
+    const std::string text = c.before + zeros(kMillions) + c.after;
+    const purchase::NumberReading reading = purchase::readNumber(text);
+    EXPECT_EQ(reading.length, text.size()) << c.name;
     EXPECT_EQ(reading.inRange, c.inRange) << c.name;
     if (c.inRange) {
       EXPECT_EQ(reading.value, c.value) << c.name;
     }
   }
+}
+
+// A number is read where it lies: one of 64 MiB of digits raises the most
+// memory that the process has held by less than a quarter, where a copy of
+// it would double it.
+TEST(ReadNumber, ReadsALongNumberWhereItLies) {
+#ifndef PURCHASE_HAVE_GETRUSAGE
+  GTEST_SKIP() << "no getrusage here to tell the most memory held";
+#else
+  const auto peak = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  std::string text(64 << 20, '1');
+  text[0] = '.';
+  const auto before = peak();
+  const purchase::NumberReading reading = purchase::readNumber(text);
+  const auto after = peak();
+  EXPECT_EQ(reading.length, text.size());
+  EXPECT_EQ(reading.value, 1.0 / 9);
+  EXPECT_LT(after, before + before / 4) << "from " << before << " to " << after;
+#endif
 }
 
 // The decimal digits of m × base^count, exact, for a base of 2 or 5: in
