@@ -41,6 +41,7 @@ const std::string kManyZerosBelowOne = "1" + zeros(900) + "e-900";
 const std::string kLongMantissaSmallPower = "1" + zeros(700) + "e-300";
 const std::string kTinyWithoutExponent = "0." + zeros(330) + "1";
 const std::string kZerosBeforeATinyNumber = zeros(500) + "1e-400";
+const std::string kManyZerosNegative = "-" + zeros(900) + "." + zeros(900);
 // 1e400 and 1e320: the exponent is read by its value, in base 10.
 const std::string kZerosInTheExponent = "1" + zeros(500) + "e-" + zeros(20) + "100";
 const std::string kFourDigitExponent = "1" + zeros(1320) + "e-1000";
@@ -80,6 +81,7 @@ const Number kNumbers[] = {
     {"PlusSign", "+7.25", 5, true, 7.25},
     {"Negative", "-3", 2, true, -3},
     {"NegativeZero", "-0", 2, true, -0.0},
+    {"ManyZerosNegative", kManyZerosNegative, kManyZerosNegative.size(), true, -0.0},
     {"PlusZero", "+0", 2, true, 0.0},
     {"Exponent", "5e-1", 4, true, 0.5},
     {"CapitalExponent", "5E+2", 4, true, 500},
