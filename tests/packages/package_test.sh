@@ -14,7 +14,8 @@
 #   again PACKAGE_DIR NAME SOURCE BUILD STATIC
 #       the same bytes as the tarball NAME from a copy of SOURCE, without
 #       BUILD or another build folder, built with PURCHASE_STATIC=STATIC
-#       elsewhere, in another time zone, locale and umask
+#       elsewhere, in another time zone, locale and umask, and on tmpfs
+#       where the first was not and root can mount one
 #
 # A tarball or zip archive unpacks into one top folder, named as it is, in
 # which the paths are.
@@ -109,21 +110,40 @@ case $check in
   again)
     (($# == 5)) || { echo "usage: $0 again PACKAGE_DIR NAME SOURCE BUILD STATIC" >&2; exit 2; }
     first=$(package "$1" "$2")
-    rm -rf elsewhere elsewhere-build first second
-    mkdir -p elsewhere
+    rm -rf elsewhere elsewhere-build again first second
+    mkdir -p elsewhere elsewhere-build again
     # A copy of the sources, as another unpacking of the release gives them.
     build=$(realpath --relative-to="$3" "$4")
     (cd "$3" && tar --exclude="./$build" --exclude='./build*' --exclude=./.git -cf - .) |
       tar -C elsewhere -xf -
-    (
+    # The second build, its package kept in again/.
+    again_build() {
       umask 022
       export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
       cmake -S elsewhere -B elsewhere-build -DCMAKE_BUILD_TYPE=Release -DPURCHASE_HARDENING=ON \
-        -DPURCHASE_FILE_PREFIX_MAP=ON -DPURCHASE_STATIC="$5" -DBUILD_TESTING=OFF >/dev/null
+        -DPURCHASE_FILE_PREFIX_MAP=ON -DPURCHASE_STATIC="$1" -DBUILD_TESTING=OFF >/dev/null
       cmake --build elsewhere-build >/dev/null
-      cd elsewhere-build && cpack -G TGZ >/dev/null
-    )
-    second=$(package elsewhere-build "$2")
+      (cd elsewhere-build && cpack -G TGZ >/dev/null)
+      cp "elsewhere-build/$2" again/
+    }
+    # On another kind of filesystem than the first, which lists a folder in
+    # another order: as root, a tmpfs over elsewhere-build in a mount
+    # namespace of this test's own, gone when the build ends.
+    kind=$(stat -f -c %T "$1")
+    private=(unshare --mount --propagation private)
+    if [[ $kind == tmpfs ]]; then
+      echo "both builds on the same kind of filesystem, tmpfs: the first was made on it"
+      (again_build "$5" "$2")
+    elif ! "${private[@]}" mount -t tmpfs tmpfs elsewhere-build 2>/dev/null; then
+      echo "both builds on the same kind of filesystem, $kind: no tmpfs can be mounted here"
+      (again_build "$5" "$2")
+    else
+      echo "the first build on $kind, the second on tmpfs"
+      export -f again_build
+      "${private[@]}" bash -c 'set -euo pipefail && mount -t tmpfs tmpfs elsewhere-build &&
+        again_build "$@"' bash "$5" "$2"
+    fi
+    second=$(package again "$2")
     if ! cmp "$first" "$second"; then
       # What differs: the listing with modes, owners and times, then the files.
       for build in first second; do
