@@ -15,8 +15,8 @@
 #                   owner's: dist fails, saying so, and leaves no tarball
 #   subproject      built inside a project with a version of its own: the
 #                   package of this project's version, and no package_source
-#   programs-edit   a banner edited in programs/programs.txt of a built
-#                   tree: the next build prints it
+#   programs-edit   kestrum's line of programs/programs.txt in a built tree
+#                   made the test's own: the next build prints its banner
 #   version-bump    the project()'s version bumped alone: configure fails
 #                   for the changelog
 #   package-source  no package_source, CPack's release of the tree as it
@@ -34,6 +34,9 @@ work=$PWD
 # The test's own versions, the outer project's and this one's.
 outer_version=9.8.7 version=4.5.6
 banner=" Welcome to the test's own store"
+# kestrum's line of programs/programs.txt, the test's own: the name, the
+# discard setting and the banner, tab-separated.
+kestrum_line=$'kestrum\tyes\t'"$banner"
 
 # The tracked files of SOURCE, as they lie there, in source/.
 mkdir source
@@ -185,8 +188,9 @@ EOF
     kestrum=$(programs build | grep '/kestrum$') || { echo "no kestrum in the tests' table"; exit 1; }
     before=$(printf 'Putter\n5\n' | "$kestrum" | sed -n 1p)
     [[ $before != "$banner" ]] || { echo "the banner is the test's already"; exit 1; }
-    sed -i "s/^\(kestrum\t[a-z]*\t\).*/\1$banner/" source/programs/programs.txt
-    grep -qF "$banner" source/programs/programs.txt || { echo "the banner could not be edited"; exit 1; }
+    sed -i "s/^kestrum\t.*/$kestrum_line/" source/programs/programs.txt
+    grep -qxF "$kestrum_line" source/programs/programs.txt ||
+      { echo "kestrum's line of programs/programs.txt could not be made the test's"; exit 1; }
     build build
     after=$(printf 'Putter\n5\n' | "$kestrum" | sed -n 1p)
     [[ $after == "$banner" ]] ||
