@@ -196,8 +196,11 @@ NumberReading readNumber(std::string_view text) {
     }
 #ifdef PURCHASE_SHORT_FORM
     // Its ERANGE is no error of the caller's.
+    if (shortened.empty()) {
+      shortened = shortForm(number);
+    }
     const int reason = errno;
-    value = std::strtod(shortForm(number).c_str(), nullptr);
+    value = std::strtod(shortened.c_str(), nullptr);
     errno = reason;
 #else
     value = number.negative ? -0.0 : 0.0;
