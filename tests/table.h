@@ -33,6 +33,19 @@ inline std::string unescaped(const std::string& text) {
   return plain;
 }
 
+// The fields of a line of a table, separated by tabs.
+inline std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) {
+      return fields;
+    }
+    start = tab + 1;
+  }
+}
+
 // The lines of a table, but for its comments and empty lines, each as its
 // fields separated by tabs, padded with empty ones to `count`. A table
 // that cannot be read, or a line of more fields than that or of fewer than
@@ -48,15 +61,7 @@ inline std::vector<std::vector<std::string>> tableRows(const char* path, std::si
     if (line.empty() || line[0] == '#') {
       continue;
     }
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) {
-        break;
-      }
-      start = tab + 1;
-    }
+    std::vector<std::string> fields = fieldsOf(line);
     if (fields.size() < least || fields.size() > count) {
       throw std::runtime_error(std::string(path) + ": a line of " + std::to_string(fields.size()) +
                                " fields: " + line);

@@ -72,12 +72,7 @@ int main(int argc, char** argv) {
     if (line.empty() || line[0] == '#') {
       continue;
     }
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-      fields.push_back(line.substr(start, tab - start));
-    }
-    fields.push_back(line.substr(start));
+    std::vector<std::string> fields = fieldsOf(line);
     if (fields.size() < 5) {
       std::cerr << "update_transcripts: " << path << ": a line of " << fields.size()
                 << " fields: " << line << "\n";
